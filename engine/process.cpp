@@ -1,0 +1,200 @@
+#include "engine/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <thread>
+
+extern char** environ;
+
+namespace snibo {
+
+namespace {
+
+void close_fd(int& fd)
+{
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+}
+
+// Owns the attributes and file actions of one posix_spawn call.
+class SpawnSetup {
+public:
+    SpawnSetup()
+    {
+        posix_spawn_file_actions_init(&actions);
+        posix_spawnattr_init(&attributes);
+    }
+    ~SpawnSetup()
+    {
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+};
+
+// The pipe ends of one standard stream: ours and the one the child gets as `target`.
+struct StreamEnds {
+    int ours = -1;
+    int theirs = -1;
+};
+
+int set_up_stream(SpawnSetup& setup, Stream stream, int target, bool child_reads, StreamEnds& ends)
+{
+    switch (stream) {
+    case Stream::Inherit:
+        return 0;
+    case Stream::Null:
+        return posix_spawn_file_actions_addopen(&setup.actions, target, "/dev/null", O_RDWR, 0);
+    case Stream::Pipe: {
+        // Close-on-exec, so that a child started meanwhile on another thread cannot keep
+        // our end open; dup2 in the child clears the flag on its copy.
+        std::array<int, 2> fds{};
+        if (::pipe2(fds.data(), O_CLOEXEC) != 0)
+            return errno;
+        ends.theirs = child_reads ? fds[0] : fds[1];
+        ends.ours = child_reads ? fds[1] : fds[0];
+        return posix_spawn_file_actions_adddup2(&setup.actions, ends.theirs, target);
+    }
+    }
+    return EINVAL;
+}
+
+Result<ExitStatus> wait_for(pid_t pid)
+{
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return os_error(errno);
+    }
+    if (WIFEXITED(status))
+        return ExitStatus{.exited = true, .code = WEXITSTATUS(status)};
+    return ExitStatus{.exited = false, .code = WIFSIGNALED(status) ? WTERMSIG(status) : 0};
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(pid_t pid, int input_fd, int output_fd, int error_fd)
+    : m_pid(pid), m_input_fd(input_fd), m_output_fd(output_fd), m_error_fd(error_fd)
+{
+}
+
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : m_pid(other.m_pid), m_input_fd(other.m_input_fd), m_output_fd(other.m_output_fd), m_error_fd(other.m_error_fd)
+{
+    other.m_pid = -1;
+    other.m_input_fd = other.m_output_fd = other.m_error_fd = -1;
+}
+
+ChildProcess::~ChildProcess()
+{
+    close_input();
+    close_output();
+    close_error();
+    if (m_pid > 0)
+        (void)wait_for(m_pid);
+}
+
+void ChildProcess::close_input() { close_fd(m_input_fd); }
+void ChildProcess::close_output() { close_fd(m_output_fd); }
+void ChildProcess::close_error() { close_fd(m_error_fd); }
+
+Result<ExitStatus> ChildProcess::wait()
+{
+    auto status = wait_for(m_pid);
+    m_pid = -1;
+    return status;
+}
+
+void ChildProcess::reap_in_background() &&
+{
+    close_input();
+    close_output();
+    close_error();
+    std::thread([pid = m_pid] { (void)wait_for(pid); }).detach();
+    m_pid = -1;
+}
+
+Result<ChildProcess> spawn(const SpawnOptions& options)
+{
+    if (options.argv.empty())
+        return os_error(EINVAL);
+    // A NUL inside an argument would silently cut it short: another file, another option.
+    for (const auto& argument : options.argv) {
+        if (argument.find('\0') != std::string::npos)
+            return os_error(EINVAL);
+    }
+    if (options.working_directory.find('\0') != std::string::npos)
+        return os_error(EINVAL);
+
+    SpawnSetup setup;
+    StreamEnds input, output, error;
+    auto close_all = [&] {
+        for (auto* ends : {&input, &output, &error}) {
+            close_fd(ends->ours);
+            close_fd(ends->theirs);
+        }
+    };
+
+    int failure = set_up_stream(setup, options.input, STDIN_FILENO, true, input);
+    if (!failure)
+        failure = set_up_stream(setup, options.output, STDOUT_FILENO, false, output);
+    if (!failure)
+        failure = set_up_stream(setup, options.error, STDERR_FILENO, false, error);
+    if (!failure && !options.working_directory.empty())
+        failure = posix_spawn_file_actions_addchdir_np(&setup.actions, options.working_directory.c_str());
+
+    // We ignore the broken-pipe signal and worker threads may block signals; the child starts
+    // with the defaults, as a program started from a terminal would.
+    sigset_t defaults, empty_mask;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigemptyset(&empty_mask);
+    if (!failure)
+        failure = posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
+    if (!failure)
+        failure = posix_spawnattr_setsigmask(&setup.attributes, &empty_mask);
+    if (!failure)
+        failure = posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    if (failure) {
+        close_all();
+        return os_error(failure);
+    }
+
+    std::vector<char*> argv;
+    argv.reserve(options.argv.size() + 1);
+    for (const auto& argument : options.argv)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    pid_t pid = -1;
+    failure = ::posix_spawnp(&pid, argv[0], &setup.actions, &setup.attributes, argv.data(), environ);
+    for (auto* ends : {&input, &output, &error})
+        close_fd(ends->theirs);
+    if (failure) {
+        close_all();
+        return os_error(failure);
+    }
+    return ChildProcess(pid, input.ours, output.ours, error.ours);
+}
+
+Result<ExitStatus> run_and_wait(const SpawnOptions& options)
+{
+    auto child = spawn(options);
+    if (!child)
+        return child.error();
+    return child->wait();
+}
+
+}  // namespace snibo
