@@ -1,0 +1,186 @@
+#include "engine/install.h"
+
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+#include "engine/process.h"
+#include "engine/release_digest.h"
+
+namespace snibo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The last path segment of an address, without its query and fragment; nothing when that
+// segment cannot name a file in the destination.
+std::optional<std::string> archive_file_name(std::string_view url)
+{
+    url = url.substr(0, url.find_first_of("?#"));
+    // Past "scheme://", the path starts at the first slash after the host; no slash, no path.
+    if (auto scheme_end = url.find("://"); scheme_end != std::string_view::npos) {
+        auto path_start = url.find('/', scheme_end + 3);
+        if (path_start == std::string_view::npos)
+            return std::nullopt;
+        url = url.substr(path_start);
+    }
+    auto segment = url.substr(url.find_last_of('/') + 1);
+    if (segment.empty() || segment == "." || segment == "..")
+        return std::nullopt;
+    return std::string(segment);
+}
+
+bool is_valid_utf8(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length;
+        char32_t code_point;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if ((lead & 0xe0) == 0xc0) {
+            length = 2;
+            code_point = lead & 0x1f;
+        } else if ((lead & 0xf0) == 0xe0) {
+            length = 3;
+            code_point = lead & 0x0f;
+        } else if ((lead & 0xf8) == 0xf0) {
+            length = 4;
+            code_point = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (text.size() - i < length)
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            auto continuation = static_cast<unsigned char>(text[i + k]);
+            if ((continuation & 0xc0) != 0x80)
+                return false;
+            code_point = code_point << 6 | (continuation & 0x3f);
+        }
+        static constexpr char32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+        bool overlong = code_point < shortest[length];
+        bool surrogate = code_point >= 0xd800 && code_point <= 0xdfff;
+        if (overlong || surrogate || code_point > 0x10ffff)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+Status run_tool(const SpawnOptions& options, const char* failure)
+{
+    auto status = run_and_wait(options);
+    if (!status)
+        return status.error();
+    if (!status->success())
+        return Error{failure};
+    return {};
+}
+
+// The folder the archive unpacked into: the first entry the work folder lists.
+Result<fs::path> top_folder(const fs::path& work_folder)
+{
+    std::error_code error;
+    fs::directory_iterator listing(work_folder, error);
+    if (error)
+        return os_error(error.value());
+    if (listing == fs::directory_iterator())
+        return Error{"Failed to get inner folder"};
+    auto type = listing->symlink_status(error).type();
+    if (error)
+        return os_error(error.value());
+    if (type != fs::file_type::directory)
+        return Error{"No top level directory inside archive"};
+    return listing->path();
+}
+
+enum class IfMissing { Fail, Skip };
+
+Status move_executable(const fs::path& top, const fs::path& destination, const char* name, IfMissing if_missing)
+{
+    std::error_code error;
+    auto source = top / name;
+    if (if_missing == IfMissing::Skip && fs::symlink_status(source, error).type() == fs::file_type::not_found)
+        return {};
+    // rename replaces a file of that name in the destination.
+    fs::rename(source, destination / name, error);
+    if (error)
+        return os_error(error.value());
+    return {};
+}
+
+Status clean_up(const fs::path& work_folder, const fs::path& archive)
+{
+    std::error_code error;
+    fs::remove_all(work_folder, error);
+    if (!error)
+        fs::remove(archive, error);
+    if (error)
+        return os_error(error.value());
+    return {};
+}
+
+}  // namespace
+
+Status install_ffmpeg(const InstallSetup& setup)
+{
+    if (ffmpeg_works(setup.ffmpeg))
+        return {};
+
+    if (!setup.destination)
+        return setup.destination.error();
+    const fs::path& destination = *setup.destination;
+
+    auto name = archive_file_name(setup.release.archive_url);
+    if (!name)
+        return Error{"Failed to get filename"};
+
+    fs::path archive = destination / *name;
+    if (!is_valid_utf8(archive.native()))
+        return Error{"invalid download path"};
+
+    // -L follows redirections; -o overwrites what an earlier attempt left.
+    if (auto downloaded = run_tool({.argv = {setup.curl, "-L", setup.release.archive_url, "-o", archive.string()}},
+            "Failed to download ffmpeg");
+        !downloaded)
+        return downloaded;
+
+    if (auto verified = verify_release_archive(setup.curl, setup.release.digest_url, archive); !verified)
+        return verified;
+
+    fs::path work_folder = destination / "ffmpeg_release_temp";
+    std::error_code error;
+    fs::create_directories(work_folder, error);
+    if (error)
+        return os_error(error.value());
+
+    if (auto unpacked = run_tool(
+            {.argv = {setup.tar, "-xf", archive.string()}, .working_directory = work_folder.string()},
+            "Failed to unpack ffmpeg");
+        !unpacked)
+        return unpacked;
+
+    auto top = top_folder(work_folder);
+    if (!top)
+        return top.error();
+
+    if (auto moved = move_executable(*top, destination, "ffmpeg", IfMissing::Fail); !moved)
+        return moved;
+    for (const char* optional_tool : {"ffprobe", "ffplay"}) {
+        if (auto moved = move_executable(*top, destination, optional_tool, IfMissing::Skip); !moved)
+            return moved;
+    }
+
+    if (auto cleaned = clean_up(work_folder, archive); !cleaned)
+        return cleaned;
+
+    if (!ffmpeg_works(setup.ffmpeg))
+        return Error{"FFmpeg failed to install, please install manually."};
+    return {};
+}
+
+}  // namespace snibo
