@@ -1,0 +1,68 @@
+#include "host/gtk/message_channel.h"
+
+#include "host/gtk/asset_scheme.h"
+
+namespace snibo {
+
+namespace {
+
+// Hands a reply made on any thread to the main thread and from there to the page.
+void send_reply(WebKitScriptMessageReply* message_reply, JSCContext* context, Reply reply)
+{
+    struct Pending {
+        WebKitScriptMessageReply* message_reply;
+        JSCContext* context;
+        Reply reply;
+    };
+    auto* pending = new Pending{message_reply, context, std::move(reply)};
+    g_main_context_invoke_full(
+        nullptr, G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            auto* pending = static_cast<Pending*>(data);
+            nlohmann::json envelope;
+            envelope[pending->reply.ok ? "ok" : "err"] = std::move(pending->reply.value);
+            auto text = envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            g_autoptr(JSCValue) value = jsc_value_new_from_json(pending->context, text.c_str());
+            webkit_script_message_reply_return_value(pending->message_reply, value);
+            return G_SOURCE_REMOVE;
+        },
+        pending,
+        [](gpointer data) {
+            auto* pending = static_cast<Pending*>(data);
+            webkit_script_message_reply_unref(pending->message_reply);
+            g_object_unref(pending->context);
+            delete pending;
+        });
+}
+
+}  // namespace
+
+MessageChannel::MessageChannel(WebKitWebView* view, Handler handler) : m_view(view), m_handler(std::move(handler))
+{
+    auto* manager = webkit_web_view_get_user_content_manager(view);
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager, message_handler_name, nullptr);
+    g_signal_connect(manager, "script-message-with-reply-received::snibo", G_CALLBACK(on_message), this);
+}
+
+gboolean MessageChannel::on_message(
+    WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* message_reply, MessageChannel* self)
+{
+    // Only the interface itself may talk to the host, never a page the view was led to.
+    if (!is_app_uri(webkit_web_view_get_uri(self->m_view))) {
+        webkit_script_message_reply_return_error_message(message_reply, "refused");
+        return TRUE;
+    }
+    g_autofree char* text = jsc_value_to_json(value, 0);
+    auto message = nlohmann::json::parse(text ? text : "", nullptr, false);
+    webkit_script_message_reply_ref(message_reply);
+    auto* context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
+    self->m_handler(message, [message_reply, context](Reply reply) { send_reply(message_reply, context, std::move(reply)); });
+    return TRUE;
+}
+
+void MessageChannel::run_script(const std::string& script)
+{
+    webkit_web_view_evaluate_javascript(m_view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+}  // namespace snibo
