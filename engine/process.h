@@ -24,7 +24,7 @@ struct SpawnOptions {
     Stream output = Stream::Inherit;
     Stream error = Stream::Inherit;
     // Empty: the child starts in our current directory.
-    std::string working_directory;
+    std::string working_directory = {};
 };
 
 struct ExitStatus {

@@ -4,15 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/crop.h"
 #include "engine/ffmpeg_tool.h"
 #include "engine/result.h"
 
 namespace snibo {
-
-// The crop rectangle as number texts: fractions of the frame, "0", "0", "1", "1" for all of it.
-struct CropTexts {
-    std::string x, y, w, h;
-};
 
 struct StillRequest {
     std::string input;

@@ -46,8 +46,11 @@ void make_video(const fs::path& path, const VideoFixture& fixture)
 {
     std::string size = std::to_string(fixture.width) + "x" + std::to_string(fixture.height);
     std::string seconds = std::to_string(fixture.seconds);
-    std::vector<std::string> argv{"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-        "testsrc2=size=" + size + ":rate=" + std::to_string(fixture.rate) + ":duration=" + seconds};
+    std::string source = "testsrc2=size=" + size + ":rate=" + std::to_string(fixture.rate) + ":duration=" + seconds;
+    // In its default pixel format the test source rounds odd sizes down to even ones.
+    if (fixture.width % 2 || fixture.height % 2)
+        source += ",format=rgb24";
+    std::vector<std::string> argv{"ffmpeg", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i", source};
     if (fixture.audio) {
         argv.insert(argv.end(), {"-f", "lavfi", "-i", "sine=frequency=440:duration=" + seconds});
     }
@@ -55,6 +58,7 @@ void make_video(const fs::path& path, const VideoFixture& fixture)
     // Odd sizes need a codec that accepts them; MPEG-4 Part 2 in a Matroska file does.
     if (fixture.width % 2 || fixture.height % 2)
         argv.insert(argv.end(), {"-c:v", "mpeg4", "-pix_fmt", "yuv420p"});
+    argv.insert(argv.end(), fixture.extra_arguments.begin(), fixture.extra_arguments.end());
     argv.push_back(path.string());
     if (run_command(argv).exit_code != 0)
         throw std::runtime_error("cannot make fixture " + path.string());
@@ -104,6 +108,13 @@ std::string read_file(const fs::path& path)
     std::stringstream buffer;
     buffer << stream.rdbuf();
     return buffer.str();
+}
+
+void write_executable(const fs::path& path, const std::string& content)
+{
+    write_file(path, content);
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec);
 }
 
 }  // namespace snibo::test

@@ -36,6 +36,8 @@ struct VideoFixture {
     double seconds = 2;
     int rate = 30;
     bool audio = true;
+    // Output arguments after the usual ones, which they override: {"-c:v", "ffv1"}.
+    std::vector<std::string> extra_arguments = {};
 };
 
 // Writes a video made from FFmpeg's test sources; the container follows the extension.
@@ -50,5 +52,8 @@ double probe_duration(const std::filesystem::path& path);
 
 void write_file(const std::filesystem::path& path, const std::string& content);
 std::string read_file(const std::filesystem::path& path);
+// Writes a file that may be run as a program (mode 0755), such as a shell script standing in for
+// a tool.
+void write_executable(const std::filesystem::path& path, const std::string& content);
 
 }  // namespace snibo::test

@@ -1,0 +1,54 @@
+// Reading FFmpeg's standard error as written with "-loglevel level+info": every message carries
+// its level as a tag such as "[error]". Pure: the bytes come from the caller.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace snibo {
+
+enum class LogLevel { None, Info, Warning, Error, Fatal };
+
+// The first of the tags "[info]", "[warning]", "[error]", "[fatal]" that the line contains, tried
+// in that order: a line quoting both "[warning]" and "[error]" is a warning.
+LogLevel log_level(std::string_view line);
+
+// Whether an error line only reports that "-hwaccel auto" found no usable decoding device, such
+// as "[AVHWDeviceContext @ 0x...] [error] Cannot load libcuda.so.1" or "[error] Device creation
+// failed: -1.". FFmpeg then decodes in software and the export succeeds, so such lines are not
+// the run's failure; without this, every export on a machine without that hardware would fail.
+bool is_hardware_probe_line(std::string_view line);
+
+// Collects the error lines of one run from standard error as it arrives, in pieces of any size.
+// Lines end at every carriage return (FFmpeg's progress line rewrites itself with them) and every
+// line feed; they are kept whole, tag included, trimmed of surrounding white space. Hardware
+// probe lines are left out.
+class FfmpegLogReader {
+public:
+    // Takes the next bytes. Returns false once bytes that are not UTF-8 text have been met; the
+    // line holding them and everything after are not read, the lines before them stand.
+    bool feed(std::string_view bytes);
+
+    // Standard error has ended: a last line without a line break counts too.
+    void finish();
+
+    const std::vector<std::string>& error_lines() const { return m_error_lines; }
+
+private:
+    void take_line(std::string_view line);
+
+    std::string m_pending;        // the line that has not ended yet
+    std::size_t m_checked = 0;    // bytes of m_pending known to be whole UTF-8 characters
+    bool m_stopped = false;
+    std::vector<std::string> m_error_lines;
+};
+
+// The error lines of a complete standard error text.
+std::vector<std::string> ffmpeg_error_lines(std::string_view standard_error);
+
+// The messages as one text: "A; B".
+std::string join_messages(const std::vector<std::string>& messages);
+
+}  // namespace snibo

@@ -1,0 +1,44 @@
+#include "engine/still_export.h"
+
+#include "engine/export_paths.h"
+#include "engine/export_run.h"
+
+namespace snibo {
+
+std::vector<std::string> still_args(const StillRequest& request)
+{
+    std::vector<std::string> args{
+        "-y",
+        "-hwaccel", "auto",
+        "-an",
+        "-vsync", "0",
+        // Before the input, so that FFmpeg seeks in the source instead of decoding up to the time.
+        "-ss", request.time,
+        "-i", ffmpeg_file_argument(request.input),
+        // The output name is one file even when it looks like a numbered sequence.
+        "-update", "1",
+        "-frames:v", "1",
+        // The highest quality of every image encoder the output might pick; each takes the
+        // options it knows.
+        "-lossless", "1",
+        "-compression_level", "6",
+        "-quality", "100",
+        "-qscale", "100",
+        "-qmin", "1",
+        "-q:v", "1",
+    };
+    crop_filter_args(args, request.crop, Pad::No);
+    args.push_back(ffmpeg_file_argument(request.output));
+    return args;
+}
+
+Status vid_to_img(const FfmpegLocation& ffmpeg, const StillRequest& request)
+{
+    if (auto source = check_source(request.input); !source)
+        return source;
+    if (auto crop = check_crop_texts(request.crop); !crop)
+        return crop;
+    return run_export(ffmpeg, still_args(request));
+}
+
+}  // namespace snibo

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ffmpeg_log.h"
+
+namespace snibo {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Standard error of a still export of an H.264 file on a machine without hardware decoders.
+// FFmpeg tries each decoder device, reports every failure as an error, then decodes in software;
+// its progress line is rewritten in place with a carriage return.
+constexpr std::string_view still_run =
+    "[info] ffmpeg version 5.1.9-0+deb12u1 Copyright (c) 2000-2026 the FFmpeg developers\n"
+    "[warning] -vsync is deprecated. Use -fps_mode\n"
+    "[warning] Passing a number to -vsync is deprecated, use a string argument as described in the manual.\n"
+    "[info] Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'file:in.mp4':\n"
+    "[info]   Metadata:\n"
+    "[info]     major_brand     : isom\n"
+    "[info]   Duration: 00:00:01.00, start: 0.000000, bitrate: 396 kb/s\n"
+    "[info]   Stream #0:0[0x1](und): Video: h264 (High) (avc1 / 0x31637661), yuv420p(progressive), 320x240 [SAR 1:1 DAR 4:3], 304 kb/s, 30 fps, 30 tbr, 15360 tbn (default)\n"
+    "[info]     Metadata:\n"
+    "[info]       handler_name    : VideoHandler\n"
+    "[info]       vendor_id       : [0][0][0][0]\n"
+    "[warning] Please use -q:a or -q:v, -qscale is ambiguous\n"
+    "[warning] Multiple -q or -qscale options specified for stream 0, only the last option '-q:v 1.000000' will be used.\n"
+    "[AVHWDeviceContext @ 0x55eb9c31dec0] [error] Cannot load libcuda.so.1\n"
+    "[AVHWDeviceContext @ 0x55eb9c31dec0] [error] Could not dynamically load CUDA\n"
+    "[error] Device creation failed: -1.\n"
+    "[error] Device creation failed: -542398533.\n"
+    "[AVHWDeviceContext @ 0x55eb9c303580] [error] Cannot open the X11 display .\n"
+    "[error] Device creation failed: -1313558101.\n"
+    "[h264 @ 0x55eb9c304800] [info] Auto hwaccel disabled: no device found.\n"
+    "[info] Stream mapping:\n"
+    "[info]   Stream #0:0 -> #0:0 (h264 (native) -> png (native))\n"
+    "[info] Press [q] to stop, [?] for help\n"
+    "[info] Output #0, image2, to 'file:out.png':\n"
+    "[info]   Stream #0:0(und): Video: png, rgb24(pc, gbr/unknown/unknown, progressive), 160x60 [SAR 1:1 DAR 8:3], q=2-31, 200 kb/s, 30 fps, 30 tbn (default)\n"
+    "[info] frame=    1 fps=0.0 q=0.0 size=N/A time=00:00:00.00 bitrate=N/A speed=   0x    \r"
+    "[info] frame=    1 fps=0.0 q=-0.0 Lsize=N/A time=00:00:00.03 bitrate=N/A speed=4.08x    \n"
+    "[info] video:4kB audio:0kB subtitle:0kB other streams:0kB global headers:0kB muxing overhead: unknown\n";
+
+// The run wrote a correct image: the device probe of "-hwaccel auto" failing is no error of it.
+const Lines still_run_errors{};
+
+// Standard error of a run whose crop expression FFmpeg cannot evaluate: error lines, then a fatal one.
+constexpr std::string_view failed_filter_run =
+    "[info] ffmpeg version 5.1.9-0+deb12u1 Copyright (c) 2000-2026 the FFmpeg developers\n"
+    "[info] Input #0, mov,mp4,m4a,3gp,3g2,mj2, from 'file:in.mp4':\n"
+    "[info] Stream mapping:\n"
+    "[info]   Stream #0:0 -> #0:0 (h264 (native) -> png (native))\n"
+    "[info] Press [q] to stop, [?] for help\n"
+    "[Parsed_crop_0 @ 0x55af7771d480] [Eval @ 0x7ffe9ac73e90] [error] Undefined constant or missing '(' in 'abc+0.5)'\n"
+    "[Parsed_crop_0 @ 0x55af7771d480] [Eval @ 0x7ffe9ac73e90] [error] Undefined constant or missing '(' in 'abc+0.5)'\n"
+    "[Parsed_crop_0 @ 0x55af7771d480] [error] Error when evaluating the expression 'floor(in_w*abc+0.5)'\n"
+    "[Parsed_crop_0 @ 0x55af7771d480] [error] Failed to configure input pad on Parsed_crop_0\n"
+    "[error] Error reinitializing filters!\n"
+    "[error] Failed to inject frame into filter network: Invalid argument\n"
+    "[fatal] Error while processing the decoded data for stream #0:0\n"
+    "[info] Conversion failed!\n";
+
+TEST(FfmpegLog, LevelIsTheFirstTagFoundInTheFixedOrder)
+{
+    struct Case {
+        std::string_view line;
+        LogLevel level;
+    };
+    const Case cases[] = {
+        {"[info] Stream mapping:", LogLevel::Info},
+        {"[h264 @ 0x55eb9c304800] [info] Auto hwaccel disabled: no device found.", LogLevel::Info},
+        {"[warning] -vsync is deprecated. Use -fps_mode", LogLevel::Warning},
+        {"[error] Device creation failed: -1.", LogLevel::Error},
+        {"[libx264 @ 0x555dff4f9e40] [error] width not divisible by 2 (321x241)", LogLevel::Error},
+        {"[fatal] Error splitting the argument list: Option not found", LogLevel::Fatal},
+        {"[fatal]", LogLevel::Fatal},
+        // Tags are tried in order, wherever they stand in the line.
+        {"[warning] [error] both", LogLevel::Warning},
+        {"[error] then [warning]", LogLevel::Warning},
+        {"[info]     title           : [error] in a file's metadata", LogLevel::Info},
+        {"[error][fatal]", LogLevel::Error},
+        {"frame=    1 fps=0.0", LogLevel::None},
+        {"[ERROR] not a tag", LogLevel::None},
+        {"", LogLevel::None},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(log_level(c.line), c.level) << c.line;
+}
+
+TEST(FfmpegLog, ErrorLinesOfCapturedRunsAreKeptWholeInOrder)
+{
+    EXPECT_EQ(ffmpeg_error_lines(still_run), still_run_errors);
+    // The fatal line that ends the run is not an error line.
+    EXPECT_EQ(ffmpeg_error_lines(failed_filter_run),
+        (Lines{
+            "[Parsed_crop_0 @ 0x55af7771d480] [Eval @ 0x7ffe9ac73e90] [error] Undefined constant or missing '(' in 'abc+0.5)'",
+            "[Parsed_crop_0 @ 0x55af7771d480] [Eval @ 0x7ffe9ac73e90] [error] Undefined constant or missing '(' in 'abc+0.5)'",
+            "[Parsed_crop_0 @ 0x55af7771d480] [error] Error when evaluating the expression 'floor(in_w*abc+0.5)'",
+            "[Parsed_crop_0 @ 0x55af7771d480] [error] Failed to configure input pad on Parsed_crop_0",
+            "[error] Error reinitializing filters!",
+            "[error] Failed to inject frame into filter network: Invalid argument",
+        }));
+    EXPECT_EQ(ffmpeg_error_lines("[error] Unrecognized option 'bogus'.\n"
+                                 "[fatal] Error splitting the argument list: Option not found\n"),
+        Lines{"[error] Unrecognized option 'bogus'."});
+    EXPECT_TRUE(ffmpeg_error_lines("[fatal] Error while processing\n[fatal]\n[warning] [error] w\n").empty());
+}
+
+TEST(FfmpegLog, HardwareDeviceProbeLinesAreNoFailure)
+{
+    struct Case {
+        std::string_view line;
+        bool probe;
+    };
+    const Case cases[] = {
+        {"[AVHWDeviceContext @ 0x55eb9c31dec0] [error] Cannot load libcuda.so.1", true},
+        {"[AVHWDeviceContext @ 0x55eb9c303580] [error] Cannot open the X11 display .", true},
+        {"[error] Device creation failed: -1313558101.", true},
+        {"[error] Error reinitializing filters!", false},
+        {"[h264 @ 0x55eb9c304800] [error] Device creation is what failed", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(is_hardware_probe_line(c.line), c.probe) << c.line;
+}
+
+TEST(FfmpegLog, LinesEndAtEveryCarriageReturnAndLineFeedAndAreTrimmed)
+{
+    EXPECT_EQ(ffmpeg_error_lines("  [error] a \r[error] b\r\n\r\n\t[error] c\n[info] x [error]\r[error] last  "),
+        (Lines{"[error] a", "[error] b", "[error] c", "[error] last"}));
+    // Without the split at the carriage return, the info tag before it would hide the error.
+    EXPECT_EQ(ffmpeg_error_lines("[info] frame=    1\r[error] after progress"), Lines{"[error] after progress"});
+}
+
+TEST(FfmpegLog, PiecesOfAnySizeReadTheSameAsTheWhole)
+{
+    const std::string text = std::string(still_run) + "[error] caf\xC3\xA9 \xF0\x9F\x98\x80 end";
+    Lines whole = still_run_errors;
+    whole.push_back("[error] caf\xC3\xA9 \xF0\x9F\x98\x80 end");
+    for (std::size_t piece = 1; piece <= 7; ++piece) {
+        FfmpegLogReader reader;
+        for (std::size_t at = 0; at < text.size(); at += piece)
+            ASSERT_TRUE(reader.feed(std::string_view(text).substr(at, piece))) << piece;
+        reader.finish();
+        EXPECT_EQ(reader.error_lines(), whole) << piece;
+    }
+}
+
+TEST(FfmpegLog, BytesThatAreNotTextEndTheReading)
+{
+    const std::string not_text[] = {
+        "\xFF",              // never in UTF-8
+        "\x80",              // a continuation byte without a lead
+        "\xC0\x80",          // an overlong form
+        "\xED\xA0\x80",      // a surrogate
+        "\xF4\x90\x80\x80",  // above U+10FFFF
+        "\xC3(",             // a lead without its continuation
+    };
+    for (const auto& bad : not_text) {
+        FfmpegLogReader reader;
+        EXPECT_TRUE(reader.feed("[error] before\n[error] same line "));
+        EXPECT_FALSE(reader.feed(bad + " rest\n[error] after\n"));
+        EXPECT_FALSE(reader.feed("[error] later\n"));
+        reader.finish();
+        EXPECT_EQ(reader.error_lines(), Lines{"[error] before"});
+    }
+
+    // A character cut short by the end of the stream cannot be read either.
+    FfmpegLogReader reader;
+    EXPECT_TRUE(reader.feed("[error] before\n[error] cut \xE2\x82"));
+    reader.finish();
+    EXPECT_EQ(reader.error_lines(), Lines{"[error] before"});
+}
+
+TEST(FfmpegLog, MessagesAreJoinedWithSemicolonAndSpace)
+{
+    EXPECT_EQ(join_messages({"[error] A", "[x @ 0x1] [error] B"}), "[error] A; [x @ 0x1] [error] B");
+    EXPECT_EQ(join_messages({"[error] A"}), "[error] A");
+    EXPECT_EQ(join_messages({}), "");
+}
+
+}  // namespace
+}  // namespace snibo
