@@ -1,0 +1,97 @@
+#include "host/command_arguments.h"
+
+namespace snibo {
+
+namespace {
+
+// Texts that came from the outside may hold bytes that are not UTF-8; they are shown, not
+// refused.
+std::string dump(const nlohmann::json& value)
+{
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string invalid_args(std::string_view command, std::string_view name, const std::string& reason)
+{
+    std::string text = "invalid args `";
+    text.append(name).append("` for command `").append(command).append("`: ").append(reason);
+    return text;
+}
+
+// The argument's value, or the failure for an absent one.
+Result<const nlohmann::json*> find_argument(
+    const nlohmann::json& arguments, std::string_view command, std::string_view name)
+{
+    if (arguments.is_object()) {
+        auto found = arguments.find(name);
+        if (found != arguments.end())
+            return &*found;
+    }
+    std::string reason = "command ";
+    reason.append(command).append(" missing required key ").append(name);
+    return Error{invalid_args(command, name, reason)};
+}
+
+Error wrong_type(const nlohmann::json& value, std::string_view command, std::string_view name,
+    std::string_view expected)
+{
+    std::string reason = "invalid type: " + describe_json_value(value) + ", expected ";
+    reason.append(expected);
+    return Error{invalid_args(command, name, reason)};
+}
+
+}  // namespace
+
+Result<std::string> string_argument(const nlohmann::json& arguments, std::string_view command, std::string_view name)
+{
+    auto value = find_argument(arguments, command, name);
+    if (!value)
+        return value.error();
+    if (!(*value)->is_string())
+        return wrong_type(**value, command, name, "a string");
+    return (*value)->get<std::string>();
+}
+
+Result<bool> boolean_argument(const nlohmann::json& arguments, std::string_view command, std::string_view name)
+{
+    auto value = find_argument(arguments, command, name);
+    if (!value)
+        return value.error();
+    if (!(*value)->is_boolean())
+        return wrong_type(**value, command, name, "a boolean");
+    return (*value)->get<bool>();
+}
+
+std::string describe_json_value(const nlohmann::json& value)
+{
+    using Type = nlohmann::json::value_t;
+    switch (value.type()) {
+    case Type::null:
+    case Type::discarded:
+        return "null";
+    case Type::boolean:
+        return "boolean `" + dump(value) + "`";
+    case Type::number_integer:
+    case Type::number_unsigned:
+        return "integer `" + dump(value) + "`";
+    case Type::number_float:
+        return "floating point `" + dump(value) + "`";
+    case Type::string:
+        return "string " + dump(value);
+    case Type::array:
+    case Type::binary:
+        return "sequence";
+    case Type::object:
+        return "map";
+    }
+    return "unknown value";
+}
+
+std::string unknown_command_error(std::string_view command)
+{
+    std::string text = "command ";
+    text.append(command).append(" not found");
+    return text;
+}
+
+}  // namespace snibo

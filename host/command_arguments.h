@@ -1,0 +1,26 @@
+// Reading the named arguments of a command, with the error texts the interface expects.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/result.h"
+
+namespace snibo {
+
+// The argument `name` of `command` as a text; fails when the arguments are no object, the
+// key is absent or its value is not a JSON string.
+Result<std::string> string_argument(const nlohmann::json& arguments, std::string_view command, std::string_view name);
+
+// As string_argument, for a JSON boolean.
+Result<bool> boolean_argument(const nlohmann::json& arguments, std::string_view command, std::string_view name);
+
+// What kind of JSON value this is, repeating booleans, numbers and texts: "integer `1`".
+std::string describe_json_value(const nlohmann::json& value);
+
+// The failure text for a command name that is none of ours.
+std::string unknown_command_error(std::string_view command);
+
+}  // namespace snibo
