@@ -1,31 +1,50 @@
 # The two commands: `make run` and `make test`. Everything else is a step of theirs.
-BUILD := build
-ASAN_BUILD := build-asan
 CMAKE_FLAGS := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+RELEASE_BUILD := build
+TEST_BUILD := build-test
+ASAN_BUILD := build-asan
 
-.PHONY: run test bench deps build build-asan test-cpp test-asan
+.PHONY: run test bench deps interface build build-test build-asan test-interface test-cpp test-asan test-e2e
+
+run: build
+	./$(RELEASE_BUILD)/snibo
+
+test: test-interface test-cpp test-asan test-e2e
 
 deps:
 	@scripts/bootstrap
 
-build: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD)
+# The interface's build output in dist/, which the program embeds.
+interface: deps
+	@npm run --silent build
 
+build: interface
+	@cmake -S . -B $(RELEASE_BUILD) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(RELEASE_BUILD)
+
+# The program as the end-to-end tests drive it, and the C++ suites.
+build-test: interface
+	@cmake -S . -B $(TEST_BUILD) $(CMAKE_FLAGS) -DSNIBO_TEST_BUILD=ON >/dev/null
+	@cmake --build $(TEST_BUILD)
+
+# The C++ suites once more under the address and undefined-behaviour sanitizers.
 build-asan: deps
 	@cmake -S . -B $(ASAN_BUILD) $(CMAKE_FLAGS) -DSNIBO_SANITIZE=ON -DSNIBO_DESKTOP=OFF >/dev/null
 	@cmake --build $(ASAN_BUILD)
 
-run: build
+test-interface: deps
+	@npm run --silent typecheck
+	@npm run --silent test
 
-test-cpp: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j2
+test-cpp: build-test
+	@ctest --test-dir $(TEST_BUILD) --output-on-failure -j2
 
 test-asan: build-asan
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --test-dir $(ASAN_BUILD) --output-on-failure -j2
 
-test: test-cpp test-asan
+test-e2e: build-test
+	@SNIBO_E2E_BUILD=$(CURDIR)/$(TEST_BUILD) node --test --test-concurrency=1 e2e/
 
 bench: build
-	@bench/run $(BUILD)
+	@bench/run $(RELEASE_BUILD)

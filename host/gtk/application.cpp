@@ -4,16 +4,24 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string>
 
+#include "host/access_scope.h"
 #include "host/app_config.h"
 #include "host/command_bridge.h"
+#include "host/grant_store.h"
 #include "host/gtk/asset_scheme.h"
+#include "host/gtk/dialogs.h"
+#include "host/gtk/file_drop.h"
 #include "host/gtk/file_manager.h"
+#include "host/gtk/file_operations.h"
+#include "host/gtk/media_server.h"
 #include "host/gtk/message_channel.h"
 #include "host/gtk/shell_operations.h"
+#include "host/gtk/test_hooks.h"
 #include "host/gtk/web_view.h"
 #include "host/gtk/window_operations.h"
 #include "host/worker_pool.h"
@@ -32,33 +40,61 @@ std::string data_folder()
 
 // Everything that lives as long as the window.
 struct Application {
+    explicit Application(AccessScopes start_scopes) : scopes(std::move(start_scopes)) {}
+
+    AccessScopes scopes;
     WorkerPool pool;
     CommandBridge bridge{make_bridge_context(reveal_in_file_manager), pool};
     ShellOperations operations;
+    std::unique_ptr<MediaServer> media;
     GtkWindow* window = nullptr;
     WebKitWebView* view = nullptr;
     std::unique_ptr<MessageChannel> channel;
     std::unique_ptr<WindowOperations> window_operations;
+    std::unique_ptr<Dialogs> dialogs;
+    std::unique_ptr<FileDrop> file_drop;
+
+    void grant(const std::string& path, GrantKind kind)
+    {
+        auto saved = grant_and_save(data_folder(), scopes, path, kind);
+        if (!saved)
+            std::cerr << "snibo: cannot save the access grants: " << saved.error().message << "\n";
+    }
+
+    // Dropped files and folders are granted (a folder with its direct entries) and announced.
+    void drop(const std::vector<std::string>& paths)
+    {
+        for (const auto& path : paths)
+            grant(path, GrantKind::File);
+        nlohmann::json detail{{"paths", paths}};
+        channel->run_script("window.dispatchEvent(new CustomEvent('snibo:file-drop', {detail: "
+            + detail.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "}))");
+    }
 };
 
 void route_message(Application& app, const nlohmann::json& message, ReplyHandle reply)
 {
-    if (!message.is_object() || !message.contains("kind")) {
-        reply(Reply::failure("malformed message"));
-        return;
-    }
-    auto arguments = message.value("args", nlohmann::json::object());
-    const auto& kind = message["kind"];
-    if (kind == "command" && message.contains("name") && message["name"].is_string())
-        app.bridge.dispatch(message["name"].get<std::string>(), std::move(arguments), std::move(reply));
-    else if (kind == "shell" && message.contains("op") && message["op"].is_string())
-        app.operations.call(message["op"].get<std::string>(), arguments, std::move(reply));
+    auto text = [&](const char* key) {
+        auto found = message.is_object() ? message.find(key) : message.end();
+        return found != message.end() && found->is_string() ? found->get<std::string>() : std::string();
+    };
+    auto arguments = message.is_object() ? message.value("args", nlohmann::json::object()) : nlohmann::json();
+    auto kind = text("kind");
+    if (kind == "command" && message.contains("name"))
+        app.bridge.dispatch(text("name"), std::move(arguments), std::move(reply));
+    else if (kind == "shell")
+        app.operations.call(text("op"), arguments, std::move(reply));
     else
         reply(Reply::failure("malformed message"));
 }
 
-void build_window(Application& app)
+Status build_window(Application& app, const TestHooks& hooks)
 {
+    auto media = MediaServer::start(app.scopes.media);
+    if (!media)
+        return media.error();
+    app.media = std::move(*media);
+
     app.window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     gtk_window_set_title(app.window, std::string(package_name).c_str());
     gtk_window_set_default_size(app.window, 800, 600);
@@ -66,41 +102,60 @@ void build_window(Application& app)
 
     app.view = create_web_view({
         .data_folder = data_folder(),
-        .media_base_url = "",
-        .controlled_by_automation = false,
+        .media_base_url = app.media->base_url(),
+        .controlled_by_automation = hooks.automation,
     });
+    if (hooks.automation)
+        allow_automation(app.view);
     gtk_container_add(GTK_CONTAINER(app.window), GTK_WIDGET(app.view));
 
     app.channel = std::make_unique<MessageChannel>(
         app.view, [&app](const nlohmann::json& message, ReplyHandle reply) { route_message(app, message, std::move(reply)); });
     app.window_operations = std::make_unique<WindowOperations>(app.window, *app.channel);
     app.window_operations->add_to(app.operations);
+    app.dialogs = std::make_unique<Dialogs>(
+        app.window, [&app](const std::string& path, GrantKind kind) { app.grant(path, kind); });
+    app.dialogs->add_to(app.operations);
+    add_file_operations(app.operations, app.scopes);
+    app.file_drop = std::make_unique<FileDrop>(app.view, [&app](const auto& paths) { app.drop(paths); });
+    add_test_operations(app.operations, [&app](const auto& paths) { app.drop(paths); });
 
     g_signal_connect(app.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
     webkit_web_view_load_uri(app.view, (std::string(app_origin) + "/index.html").c_str());
     gtk_widget_show_all(GTK_WIDGET(app.window));
+    return {};
+}
+
+int fail(const std::string& reason)
+{
+    std::cerr << "snibo: running the application failed: " << reason << "\n";
+    return EXIT_FAILURE;
 }
 
 }  // namespace
 
 int run_application(int argc, char** argv)
 {
+    auto hooks = read_test_hooks(argc, argv);
     GError* error = nullptr;
-    if (!gtk_init_with_args(&argc, &argv, nullptr, nullptr, nullptr, &error)) {
-        std::cerr << "snibo: running the application failed: "
-                  << (error ? error->message : "cannot open the display") << "\n";
-        return 1;
-    }
+    if (!gtk_init_with_args(&argc, &argv, nullptr, nullptr, nullptr, &error))
+        return fail(error ? error->message : "cannot open the display");
     g_set_prgname(application_id);
     g_set_application_name(std::string(package_name).c_str());
 
-    auto app = std::make_unique<Application>();
-    build_window(*app);
+    // Grants from earlier runs are in force before the window exists, so the page's first
+    // listing or video already sees them.
+    auto app = std::make_unique<Application>(AccessScopes::with_video_folder(standard_video_folder()));
+    restore_grants(data_folder(), app->scopes);
+
+    auto built = build_window(*app, hooks);
+    if (!built)
+        return fail(built.error().message);
     gtk_main();
 
     // Exports and installations still running are not waited for.
     std::fflush(nullptr);
-    std::_Exit(0);
+    std::_Exit(EXIT_SUCCESS);
 }
 
 }  // namespace snibo

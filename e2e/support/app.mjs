@@ -1,0 +1,151 @@
+// Starts the real program (the test build) under Xvfb and drives it through WebKitWebDriver.
+import { spawn, spawnSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync, appendFileSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { WebDriverSession } from "./webdriver.mjs";
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
+const buildFolder = process.env.SNIBO_E2E_BUILD ?? join(root, "build-test");
+export const programPath = join(buildFolder, "snibo");
+export const bridgePath = join(buildFolder, "host/tools/snibo-bridge");
+
+function freePort() {
+  return new Promise((resolvePort, reject) => {
+    const server = createServer();
+    server.on("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolvePort(port));
+    });
+  });
+}
+
+async function waitFor(check, what, timeoutMs = 20000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    try {
+      const value = await check();
+      if (value) return value;
+    } catch {
+      // not ready yet
+    }
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+// One X server for a test file; Xvfb picks a free display number itself.
+async function startDisplay() {
+  const server = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp"], {
+    stdio: ["ignore", "ignore", "inherit", "pipe"],
+  });
+  const display = await new Promise((resolveDisplay, reject) => {
+    let text = "";
+    server.stdio[3].on("data", (chunk) => {
+      text += chunk;
+      if (text.includes("\n")) resolveDisplay(`:${text.trim()}`);
+    });
+    server.on("exit", (code) => reject(new Error(`Xvfb ended with ${code}`)));
+  });
+  return { display, stop: () => server.kill() };
+}
+
+// A home of its own for every test file: data folder, standard video folder, grants, storage.
+export function makeHome() {
+  const home = mkdtempSync(join(tmpdir(), "snibo-e2e-"));
+  const videos = join(home, "Videos");
+  mkdirSync(videos);
+  mkdirSync(join(home, ".config"));
+  writeFileSync(join(home, ".config/user-dirs.dirs"), `XDG_VIDEOS_DIR="$HOME/Videos"\n`);
+  return { home, videos, answers: join(home, "dialog-answers.jsonl"), remove: () => rmSync(home, { recursive: true, force: true }) };
+}
+
+// A small video made from FFmpeg's test sources.
+export function makeVideo(path, { seconds = 2, size = "320x240", audio = true } = {}) {
+  mkdirSync(dirname(path), { recursive: true });
+  const args = ["-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i", `testsrc2=size=${size}:rate=30:duration=${seconds}`];
+  if (audio) args.push("-f", "lavfi", "-i", `sine=frequency=440:duration=${seconds}`);
+  args.push("-pix_fmt", "yuv420p", "-shortest", path);
+  const result = spawnSync("ffmpeg", args, { stdio: ["ignore", "ignore", "inherit"] });
+  if (result.status !== 0) throw new Error(`cannot make ${path}`);
+  return path;
+}
+
+export class App {
+  constructor(home) {
+    this.home = home;
+  }
+
+  static async start(home) {
+    const app = new App(home);
+    app.screen = await startDisplay();
+    await app.launch();
+    return app;
+  }
+
+  env() {
+    const { home } = this.home;
+    return {
+      PATH: process.env.PATH,
+      DISPLAY: this.screen.display,
+      HOME: home,
+      XDG_CONFIG_HOME: join(home, ".config"),
+      XDG_DATA_HOME: join(home, ".local/share"),
+      XDG_CACHE_HOME: join(home, ".cache"),
+      SNIBO_TEST_DIALOG_ANSWERS: this.home.answers,
+      // Keep the desktop's session bus and accessibility bus out of the test.
+      NO_AT_BRIDGE: "1",
+    };
+  }
+
+  async launch() {
+    const port = await freePort();
+    // The program's own output (and WebKit's chatter about missing sound cards) is not the test's.
+    this.driver = spawn("WebKitWebDriver", [`--port=${port}`], { env: this.env(), stdio: "ignore" });
+    const base = `http://127.0.0.1:${port}`;
+    await waitFor(() => fetch(base + "/status").then((r) => r.ok), "WebKitWebDriver");
+    this.session = await WebDriverSession.create(base, {
+      "webkitgtk:browserOptions": { binary: programPath, args: ["--automation"] },
+    });
+    await this.session.setTimeouts({ script: 60000 });
+    await waitFor(() => this.session.execute("return document.readyState === 'complete'"), "the page");
+  }
+
+  async quit() {
+    await this.session?.delete().catch(() => {});
+    this.driver?.kill();
+    await new Promise((r) => (this.driver?.exitCode !== null ? r() : this.driver.on("exit", r)));
+    this.session = undefined;
+  }
+
+  async restart() {
+    await this.quit();
+    await this.launch();
+  }
+
+  async stop() {
+    await this.quit();
+    this.screen.stop();
+  }
+
+  // The next native dialog gets this answer instead of waiting for a person.
+  answerNextDialog(answer) {
+    appendFileSync(this.home.answers, JSON.stringify(answer) + "\n");
+  }
+
+  // Sends a message through the page's channel to the host: {ok} or {err}.
+  post(message) {
+    return this.session.executeAsync("return window.webkit.messageHandlers.snibo.postMessage(args[0]);", [message]);
+  }
+
+  invoke(name, args) {
+    return this.post({ kind: "command", name, args });
+  }
+
+  shell(op, args = {}) {
+    return this.post({ kind: "shell", op, args });
+  }
+}

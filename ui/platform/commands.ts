@@ -1,0 +1,34 @@
+// Typed wrappers of the host's six commands.
+import { send } from "./host";
+
+export interface Commands {
+  is_ffmpeg_installed: { args: Record<string, never>; result: boolean };
+  install_ffmpeg: { args: Record<string, never>; result: null };
+  vid_to_img: {
+    args: { input: string; output: string; time: string; x: string; y: string; w: string; h: string };
+    result: null;
+  };
+  vid_to_clip: {
+    args: {
+      input: string;
+      output: string;
+      start: string;
+      duration: string;
+      audio: boolean;
+      x: string;
+      y: string;
+      w: string;
+      h: string;
+    };
+    result: null;
+  };
+  filestat: { args: { filename: string }; result: [number, number] };
+  showfile: { args: { filename: string }; result: null };
+}
+
+export type CommandName = keyof Commands;
+
+// Settles with the command's value or rejects with its error text (a plain string).
+export function invoke<K extends CommandName>(name: K, args: Commands[K]["args"]): Promise<Commands[K]["result"]> {
+  return send({ kind: "command", name, args });
+}

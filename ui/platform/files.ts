@@ -1,0 +1,33 @@
+// Folder listing and the standard folders, limited by the host's file-system scope.
+import { shell } from "./host";
+
+export interface FolderEntry {
+  path: string;
+  name: string;
+  // Present for folders in a recursive listing.
+  children?: FolderEntry[];
+}
+
+export function readDir(path: string, options: { recursive?: boolean } = {}): Promise<FolderEntry[]> {
+  return shell("fs.readDir", { path, recursive: options.recursive ?? false });
+}
+
+// The user's standard video folder.
+export function videoDir(): Promise<string> {
+  return shell("path.videoDir");
+}
+
+// Opens a URL, or a file through its file URL, with the system's default application.
+export function openUrl(target: string): Promise<void> {
+  return shell("shell.open", { target });
+}
+
+export interface AppInfo {
+  name: string;
+  version: string;
+  shellVersion: string;
+}
+
+export function appInfo(): Promise<AppInfo> {
+  return shell("app.info");
+}
