@@ -119,6 +119,12 @@ describe("desktop host", () => {
     assert.ok(typeof (await app.session.executeAsync(loadVideo, [dropped])) === "number");
   });
 
+  it("keeps the page's local storage across a restart", async () => {
+    await app.session.execute("localStorage.setItem('state', JSON.stringify({ theme: 'dark' }))");
+    await app.restart();
+    assert.equal(await app.session.execute("return localStorage.getItem('state')"), '{"theme":"dark"}');
+  });
+
   it("keeps a grant made through the open dialog across a restart", async () => {
     app.answerNextDialog([outside]);
     assert.deepEqual(await app.shell("dialog.open", {}), { ok: [outside] });

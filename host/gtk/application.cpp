@@ -13,6 +13,7 @@
 #include "host/app_config.h"
 #include "host/command_bridge.h"
 #include "host/grant_store.h"
+#include "host/gtk/app_menu.h"
 #include "host/gtk/asset_scheme.h"
 #include "host/gtk/dialogs.h"
 #include "host/gtk/file_drop.h"
@@ -107,7 +108,10 @@ Status build_window(Application& app, const TestHooks& hooks)
     });
     if (hooks.automation)
         allow_automation(app.view);
-    gtk_container_add(GTK_CONTAINER(app.window), GTK_WIDGET(app.view));
+    auto* layout = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_box_pack_start(GTK_BOX(layout), build_app_menu(app.window, app.view), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(layout), GTK_WIDGET(app.view), TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(app.window), layout);
 
     app.channel = std::make_unique<MessageChannel>(
         app.view, [&app](const nlohmann::json& message, ReplyHandle reply) { route_message(app, message, std::move(reply)); });
