@@ -1,0 +1,4 @@
+// Applies the theme and font settings to the whole window.
+export function LookApplier() {
+  return null;
+}

@@ -1,0 +1,3 @@
+export function Spinner({ message }: { message?: string }) {
+  return <div role="progressbar" aria-label={message || "Loading"}>{message}</div>;
+}

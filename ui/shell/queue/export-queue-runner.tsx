@@ -1,0 +1,3 @@
+export function ExportQueueRunner() {
+  return null;
+}

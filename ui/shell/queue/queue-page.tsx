@@ -1,0 +1,12 @@
+import { Page, PageHeader, Heading, WindowTitle } from "../look";
+
+export function QueuePage() {
+  return (
+    <Page>
+      <WindowTitle parts="queue" />
+      <PageHeader>
+        <Heading>queue</Heading>
+      </PageHeader>
+    </Page>
+  );
+}

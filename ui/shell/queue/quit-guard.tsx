@@ -1,0 +1,3 @@
+export function QuitGuard() {
+  return null;
+}
