@@ -46,7 +46,7 @@ describe("desktop host", () => {
 
   it("opens the window titled snibo with the page loaded from the embedded assets", async () => {
     assert.equal(await app.session.title(), "snibo");
-    assert.equal(await app.session.url(), "snibo://app/index.html");
+    assert.match(await app.session.url(), /^snibo:\/\/app\//);
     assert.equal(await app.session.execute("return document.getElementById('root') !== null"), true);
   });
 
@@ -115,7 +115,7 @@ describe("desktop host", () => {
       [dropped],
     );
     assert.deepEqual(paths, [dropped]);
-    assert.equal(await app.session.url(), "snibo://app/index.html");
+    assert.match(await app.session.url(), /^snibo:\/\/app\//);
     assert.ok(typeof (await app.session.executeAsync(loadVideo, [dropped])) === "number");
   });
 

@@ -1,12 +1,24 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import { createBrowserRouter, RouterProvider } from "react-router";
+import { routes } from "./shell/frame/routes";
+import { LookApplier } from "./shell/look";
+import { ExportQueueRunner } from "./shell/queue/export-queue-runner";
+import { QuitGuard } from "./shell/queue/quit-guard";
+import { AppStoreProvider } from "./shell/stores/app-store";
+import { SettingsProvider } from "./shell/stores/settings-store";
 
-function App() {
-  return <main>snibo</main>;
-}
+const router = createBrowserRouter(routes);
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
-    <App />
+    <SettingsProvider>
+      <LookApplier />
+      <AppStoreProvider>
+        <QuitGuard />
+        <ExportQueueRunner />
+        <RouterProvider router={router} />
+      </AppStoreProvider>
+    </SettingsProvider>
   </StrictMode>,
 );

@@ -125,7 +125,7 @@ Status build_window(Application& app, const TestHooks& hooks)
     add_test_operations(app.operations, [&app](const auto& paths) { app.drop(paths); });
 
     g_signal_connect(app.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-    webkit_web_view_load_uri(app.view, (std::string(app_origin) + "/index.html").c_str());
+    webkit_web_view_load_uri(app.view, (std::string(app_origin) + "/").c_str());
     gtk_widget_show_all(GTK_WIDGET(app.window));
     return {};
 }
