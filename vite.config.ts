@@ -1,9 +1,36 @@
-import { defineConfig } from "vitest/config";
+import { readFile } from "node:fs/promises";
+import { createRequire } from "node:module";
+import { defineConfig, type Plugin } from "vitest/config";
 import react from "@vitejs/plugin-react";
+
+// The interface's text face ships as "Pelto.woff2" at the root of the built assets, where the
+// style sheet's @font-face looks for it. It is copied from an openly licensed font package at
+// build time (served from memory by the development server), so no font file is kept here.
+function peltoFont(): Plugin {
+  const source = createRequire(import.meta.url).resolve(
+    "@fontsource-variable/fredoka/files/fredoka-latin-wght-normal.woff2",
+  );
+  return {
+    name: "snibo-pelto-font",
+    // The style sheet's url("/Pelto.woff2") is left as written; this says so to the bundler.
+    config: () => ({ build: { rolldownOptions: { external: ["/Pelto.woff2"] } } }),
+    configureServer(server) {
+      server.middlewares.use("/Pelto.woff2", (_request, response, next) => {
+        readFile(source).then((font) => {
+          response.setHeader("Content-Type", "font/woff2");
+          response.end(font);
+        }, next);
+      });
+    },
+    async generateBundle() {
+      this.emitFile({ type: "asset", fileName: "Pelto.woff2", source: await readFile(source) });
+    },
+  };
+}
 
 export default defineConfig({
   root: "ui",
-  plugins: [react()],
+  plugins: [react(), peltoFont()],
   build: {
     outDir: "../dist",
     emptyOutDir: true,

@@ -5,9 +5,9 @@ import { errorDetails } from "./error-view";
 import { fullscreenAction } from "./fullscreen-keys";
 
 // A player that knows a few registered types, as WebKitGTK's does.
-const player = {
+const player: Pick<HTMLMediaElement, "canPlayType"> = {
   canPlayType: (type: string) =>
-    ({ "video/mp4": "maybe", "video/x-matroska": "probably", "video/quicktime": "maybe", "video/webm": "maybe" })[type] ?? "",
+    ({ "video/mp4": "maybe", "video/x-matroska": "probably", "video/quicktime": "maybe", "video/webm": "maybe" } as Record<string, CanPlayTypeResult>)[type] ?? "",
 };
 
 describe("canPlay", () => {

@@ -1,5 +1,7 @@
-import type { ButtonHTMLAttributes } from "react";
+import type { ComponentProps } from "react";
+import "./button.css";
 
-export function Button({ className, ...props }: ButtonHTMLAttributes<HTMLButtonElement>) {
+// A plain push button, never a form submit. Extra class names add to the button's own.
+export function Button({ className, ...props }: ComponentProps<"button">) {
   return <button type="button" className={["button", className].filter(Boolean).join(" ")} {...props} />;
 }

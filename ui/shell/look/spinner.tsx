@@ -1,3 +1,26 @@
+import { useId } from "react";
+import "./spinner.css";
+
+// An endless progress indicator; the message, if any, also names it for assistive technology.
 export function Spinner({ message }: { message?: string }) {
-  return <div role="progressbar" aria-label={message || "Loading"}>{message}</div>;
+  const messageId = useId();
+  return (
+    <div className="spinner">
+      <div
+        className="spinner-indicator"
+        role="progressbar"
+        aria-label={message ? undefined : "Loading"}
+        aria-labelledby={message ? messageId : undefined}
+      >
+        <span className="spinner-dot" />
+        <span className="spinner-dot" />
+        <span className="spinner-dot" />
+      </div>
+      {message && (
+        <p id={messageId} className="spinner-message">
+          {message}
+        </p>
+      )}
+    </div>
+  );
 }
