@@ -19,8 +19,11 @@ async function until(check, what, timeoutMs = 10000) {
 
 // Loads the interface afresh at `path`, as a reload there would.
 async function reloadAt(app, path) {
-  await app.session.execute("location.assign(arguments[0])", [path]);
-  await until(async () => (await app.session.execute("return document.readyState")) === "complete", "the page");
+  await app.session.execute("window.leaving = true; location.assign(arguments[0])", [path]);
+  await until(
+    () => app.session.execute("return !window.leaving && document.readyState === 'complete' && document.getElementById('root').childElementCount > 0"),
+    "the page",
+  );
 }
 
 describe("application frame", () => {
@@ -72,5 +75,32 @@ describe("application frame", () => {
     await app.shell("test.drop", { paths: [notes] });
     await new Promise((r) => setTimeout(r, 500));
     assert.equal(await pathname(app), "/videos");
+  });
+
+  it("draws the theme and the custom styles, which only pages apply, and keeps settings across a restart", async () => {
+    const ground = () => app.session.execute("return getComputedStyle(document.documentElement).backgroundColor");
+    const entryColour = () =>
+      app.session.execute("return getComputedStyle(document.querySelector('.sidebar-entry:not(.active)')).color");
+    const store = (settings) => app.session.execute("localStorage.setItem('state', arguments[0])", [JSON.stringify(settings)]);
+
+    await store({ theme: "light" });
+    await reloadAt(app, "/videos");
+    assert.equal(await ground(), "rgb(221, 213, 221)");
+    await store({ theme: "dark", customCss: ":root { --color-primary-rgb: 1, 2, 3; }" });
+    await reloadAt(app, "/videos");
+    assert.equal(await ground(), "rgb(15, 5, 20)");
+    assert.equal(await entryColour(), "rgb(1, 2, 3)");
+    await reloadAt(app, "/edit?v=" + encodeURIComponent(join(home.videos, "none.mp4")));
+    // The FFmpeg gate is a page too while it asks; the editor shows once it has stepped aside.
+    await until(() => app.session.execute("return !document.querySelector('.ffmpeg-gate')"), "the gate to pass");
+    assert.equal(await entryColour(), "rgb(220, 56, 160)");
+
+    await app.restart();
+    assert.equal(await ground(), "rgb(15, 5, 20)");
+    // The whole object, defaults filled in, was written back when the settings loaded.
+    assert.equal(
+      await app.session.execute("return localStorage.getItem('state')"),
+      '{"theme":"dark","font":"pelto","openAfterSave":"true","videoFolders":[],"saveAudio":"always","itemsPerPage":30,"sort":"mtime","sortDir":"desc","customCss":":root { --color-primary-rgb: 1, 2, 3; }"}',
+    );
   });
 });

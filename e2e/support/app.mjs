@@ -75,12 +75,14 @@ export function makeVideo(path, { seconds = 2, size = "320x240", audio = true } 
 }
 
 export class App {
-  constructor(home) {
+  // `env`: more environment variables for the program (and WebKitWebDriver), over the harness's own.
+  constructor(home, { env = {} } = {}) {
     this.home = home;
+    this.extraEnv = env;
   }
 
-  static async start(home) {
-    const app = new App(home);
+  static async start(home, options) {
+    const app = new App(home, options);
     app.screen = await startDisplay();
     await app.launch();
     return app;
@@ -98,6 +100,7 @@ export class App {
       SNIBO_TEST_DIALOG_ANSWERS: this.home.answers,
       // Keep the desktop's session bus and accessibility bus out of the test.
       NO_AT_BRIDGE: "1",
+      ...this.extraEnv,
     };
   }
 
@@ -115,6 +118,9 @@ export class App {
   }
 
   async quit() {
+    // Closed as a user closes it, so the program ends its own way (a killed program may lose
+    // the page's storage writes of its last moments).
+    await this.shell("window.close").catch(() => {});
     await this.session?.delete().catch(() => {});
     this.driver?.kill();
     await new Promise((r) => (this.driver?.exitCode !== null ? r() : this.driver.on("exit", r)));
