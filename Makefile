@@ -46,5 +46,5 @@ test-asan: build-asan
 test-e2e: build-test
 	@SNIBO_E2E_BUILD=$(CURDIR)/$(TEST_BUILD) node --test --test-concurrency=1 e2e/
 
-bench: build
-	@bench/run $(RELEASE_BUILD)
+bench: build build-test
+	@bench/run $(RELEASE_BUILD) $(TEST_BUILD)

@@ -1,0 +1,168 @@
+// What the benchmarks share: an X server, WebKitWebDriver, a program started through a wrapper
+// that notes its process id and start time, and the memory of a process tree from /proc.
+import { spawn } from "node:child_process";
+import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { WebDriverSession } from "../e2e/support/webdriver.mjs";
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+export async function waitFor(check, what, timeoutMs = 30000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    try {
+      const value = await check();
+      if (value) return value;
+    } catch {
+      // not ready yet
+    }
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await sleep(20);
+  }
+}
+
+function freePort() {
+  return new Promise((resolvePort, reject) => {
+    const server = createServer();
+    server.on("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolvePort(port));
+    });
+  });
+}
+
+// One X server, one WebKitWebDriver and one home for a whole benchmark; programs come and go.
+// The home's standard video folder is the one the program serves media from.
+export async function startBench() {
+  const home = mkdtempSync(join(tmpdir(), "snibo-bench-"));
+  const videos = join(home, "Videos");
+  mkdirSync(videos);
+  mkdirSync(join(home, ".config"));
+  writeFileSync(join(home, ".config/user-dirs.dirs"), `XDG_VIDEOS_DIR="$HOME/Videos"\n`);
+  // Xvfb reports every display number it finds taken on the way to a free one: not our news.
+  const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp"], {
+    stdio: ["ignore", "ignore", "ignore", "pipe"],
+  });
+  const display = await new Promise((resolveDisplay, reject) => {
+    let text = "";
+    xvfb.stdio[3].on("data", (chunk) => {
+      text += chunk;
+      if (text.includes("\n")) resolveDisplay(`:${text.trim()}`);
+    });
+    xvfb.on("exit", (code) => reject(new Error(`Xvfb ended with ${code}`)));
+  });
+  const env = {
+    PATH: process.env.PATH,
+    DISPLAY: display,
+    HOME: home,
+    XDG_CONFIG_HOME: join(home, ".config"),
+    XDG_DATA_HOME: join(home, ".local/share"),
+    XDG_CACHE_HOME: join(home, ".cache"),
+    NO_AT_BRIDGE: "1",
+  };
+  const port = await freePort();
+  const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: "ignore" });
+  const base = `http://127.0.0.1:${port}`;
+  await waitFor(() => fetch(base + "/status").then((r) => r.ok), "WebKitWebDriver");
+
+  return {
+    home,
+    videos,
+    // Starts `program` under automation. The wrapper takes the wall-clock time just before it
+    // becomes the program (exec keeps the process id), so start-up is timed from the same
+    // point for every program and WebKitWebDriver's own work before the launch is left out.
+    async launch(program, args = ["--automation"]) {
+      const folder = mkdtempSync(join(tmpdir(), "snibo-launch-"));
+      const stamp = join(folder, "stamp");
+      const wrapper = join(folder, "launch");
+      writeFileSync(wrapper, `#!/bin/sh\necho "$$ $(date +%s%N)" > '${stamp}'\nexec '${program}' "$@"\n`);
+      chmodSync(wrapper, 0o755);
+      const session = await WebDriverSession.create(base, {
+        "webkitgtk:browserOptions": { binary: wrapper, args },
+      });
+      await session.setTimeouts({ script: 120000 });
+      const [pid, nanoseconds] = readFileSync(stamp, "utf8").trim().split(" ");
+      rmSync(folder, { recursive: true, force: true });
+      return { session, pid: Number(pid), startedMs: Number(BigInt(nanoseconds) / 1000n) / 1000 };
+    },
+    // Ends the session; the program should go with it, and is stopped by its id if not.
+    async close({ session, pid }) {
+      await session.delete().catch(() => {});
+      try {
+        await waitFor(() => !existsSync(`/proc/${pid}`), "the program to end", 5000);
+      } catch {
+        process.kill(pid, "SIGKILL");
+      }
+    },
+    async stop() {
+      driver.kill();
+      await new Promise((r) => (driver.exitCode !== null ? r() : driver.on("exit", r)));
+      xvfb.kill();
+      rmSync(home, { recursive: true, force: true });
+    },
+  };
+}
+
+// The process and all its descendants (the WebKit web and network processes among them).
+export function processTree(pid) {
+  const tree = [pid];
+  for (let i = 0; i < tree.length; ++i) {
+    let tasks = [];
+    try {
+      tasks = readdirSync(`/proc/${tree[i]}/task`);
+    } catch {
+      continue; // ended meanwhile
+    }
+    for (const task of tasks) {
+      try {
+        const children = readFileSync(`/proc/${tree[i]}/task/${task}/children`, "utf8").trim();
+        if (children) tree.push(...children.split(" ").map(Number));
+      } catch {
+        // the thread ended meanwhile
+      }
+    }
+  }
+  return tree;
+}
+
+function kilobytes(text, key) {
+  const match = text.match(new RegExp(`^${key}:\\s+(\\d+) kB`, "m"));
+  return match ? Number(match[1]) : 0;
+}
+
+// Resident and proportional set sizes in MB of one process. Summing RSS counts each shared
+// library once per process; PSS shares them out, so its sum is what the tree really costs.
+export function memory(pid) {
+  try {
+    const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
+    return { rss: kilobytes(rollup, "Rss") / 1024, pss: kilobytes(rollup, "Pss") / 1024 };
+  } catch {
+    return { rss: 0, pss: 0 };
+  }
+}
+
+export function treeMemory(pid) {
+  const total = { rss: 0, pss: 0, processes: [] };
+  for (const member of processTree(pid)) {
+    const { rss, pss } = memory(member);
+    total.rss += rss;
+    total.pss += pss;
+    let name = "?";
+    try {
+      name = readFileSync(`/proc/${member}/comm`, "utf8").trim();
+    } catch {
+      // ended meanwhile
+    }
+    total.processes.push(name);
+  }
+  return total;
+}
+
+export const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
