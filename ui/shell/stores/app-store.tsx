@@ -23,11 +23,12 @@ export function AppStoreProvider({ children }: { children: ReactNode }) {
   const setVideos = useCallback((videos: VideoEntry[]) => dispatch({ type: "videos", videos }), []);
   const pushExport = useCallback((command: ExportRecord) => dispatch({ type: "queue-push", command }), []);
   const shiftQueue = useCallback(() => dispatch({ type: "queue-shift" }), []);
-  const { index } = state;
+  const { video, queue, videos, index } = state;
+  // Nothing is found until the first list has been indexed.
   const searchVideos = useCallback((query: string) => index?.search(query) ?? [], [index]);
   const store = useMemo(
-    () => ({ ...state, setVideo, setVideos, pushExport, shiftQueue, searchVideos }),
-    [state, setVideo, setVideos, pushExport, shiftQueue, searchVideos],
+    () => ({ video, queue, videos, setVideo, setVideos, pushExport, shiftQueue, searchVideos }),
+    [video, queue, videos, setVideo, setVideos, pushExport, shiftQueue, searchVideos],
   );
   return <AppStoreContext.Provider value={store}>{children}</AppStoreContext.Provider>;
 }
