@@ -60,7 +60,13 @@ export function makeHome() {
   mkdirSync(videos);
   mkdirSync(join(home, ".config"));
   writeFileSync(join(home, ".config/user-dirs.dirs"), `XDG_VIDEOS_DIR="$HOME/Videos"\n`);
-  return { home, videos, answers: join(home, "dialog-answers.jsonl"), remove: () => rmSync(home, { recursive: true, force: true }) };
+  return {
+    home,
+    videos,
+    answers: join(home, "dialog-answers.jsonl"),
+    // The view's helper processes may still be writing their caches for a moment after a stop.
+    remove: () => rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 }),
+  };
 }
 
 // A small video made from FFmpeg's test sources.

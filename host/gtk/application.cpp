@@ -45,7 +45,7 @@ struct Application {
 
     AccessScopes scopes;
     WorkerPool pool;
-    CommandBridge bridge{make_bridge_context(reveal_in_file_manager), pool};
+    CommandBridge bridge{with_test_overrides(make_bridge_context(reveal_in_file_manager)), pool};
     ShellOperations operations;
     std::unique_ptr<MediaServer> media;
     GtkWindow* window = nullptr;

@@ -111,6 +111,7 @@ void Dialogs::grant_picks(const json& paths, const json& options)
 
 void Dialogs::open(const json& options, ReplyHandle reply)
 {
+    log_dialog("open", options);
     if (auto answer = next_dialog_answer()) {
         if (answer->is_array())
             grant_picks(*answer, options);
@@ -138,6 +139,7 @@ void Dialogs::open(const json& options, ReplyHandle reply)
 
 void Dialogs::save(const json& options, ReplyHandle reply)
 {
+    log_dialog("save", options);
     if (auto answer = next_dialog_answer()) {
         reply(Reply::success(*answer));
         return;
@@ -167,6 +169,7 @@ void Dialogs::save(const json& options, ReplyHandle reply)
 void Dialogs::show_message(const json& options, GtkButtonsType buttons, ReplyHandle reply)
 {
     bool question = buttons != GTK_BUTTONS_OK;
+    log_dialog(!question ? "message" : buttons == GTK_BUTTONS_YES_NO ? "ask" : "confirm", options);
     if (auto answer = next_dialog_answer()) {
         reply(Reply::success(question ? json(answer->is_boolean() && answer->get<bool>()) : json(nullptr)));
         return;

@@ -1,5 +1,6 @@
-// What a test build lets tests do: drive the view with WebKitWebDriver, answer native dialogs
-// and drop files. A release build has none of it and reads no argument or variable of its own.
+// What a test build lets tests do: drive the view with WebKitWebDriver, answer and read native
+// dialogs, drop files, ask the window to close, and point the commands at another FFmpeg and
+// release. A release build has none of it and reads no argument or variable of its own.
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -9,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/command_bridge.h"
 #include "host/gtk/file_drop.h"
 #include "host/gtk/shell_operations.h"
 
@@ -29,8 +31,20 @@ void allow_automation(WebKitWebView* view);
 // the file named by SNIBO_TEST_DIALOG_ANSWERS, taken from the top.
 std::optional<nlohmann::json> next_dialog_answer();
 
+// Writes one JSON line naming the dialog ("open", "save", "message", "ask", "confirm") and its
+// options to the file named by SNIBO_TEST_DIALOG_LOG, so that tests can read what a dialog said.
+void log_dialog(const char* dialog, const nlohmann::json& options);
+
+// The commands' context with what the environment overrides, so that tests can hide FFmpeg and
+// install it from a local release into a folder of their own:
+// SNIBO_TEST_FFMPEG_SEARCH_NAME  the name FFmpeg is looked up by on the search path;
+// SNIBO_TEST_EXECUTABLE_FOLDER   the folder FFmpeg is looked for in first and installed into;
+// SNIBO_TEST_RELEASE_URL, SNIBO_TEST_DIGEST_URL  the release archive and its SHA-256 digest.
+BridgeContext with_test_overrides(BridgeContext context);
+
 // "test.drop": the page asks for paths to be dropped on the window, as a drag from the file
 // manager would, so that tests can drop files without a drag source.
+// "test.requestClose": the window "main" is asked to close, as its close button would.
 void add_test_operations(ShellOperations& operations, FileDrop::Listener drop);
 
 }  // namespace snibo

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -9,6 +10,16 @@
 
 namespace snibo {
 
+namespace {
+
+// A variable that is set, even to nothing, overrides; one that is not set leaves things alone.
+std::optional<std::string> variable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+}  // namespace
 
 TestHooks read_test_hooks(int& argc, char** argv)
 {
@@ -59,11 +70,53 @@ std::optional<nlohmann::json> next_dialog_answer()
     return nlohmann::json::parse(first, nullptr, false);
 }
 
+void log_dialog(const char* dialog, const nlohmann::json& options)
+{
+    auto file = variable("SNIBO_TEST_DIALOG_LOG");
+    if (!file)
+        return;
+    nlohmann::json entry{{"dialog", dialog}, {"options", options}};
+    std::ofstream(*file, std::ios::app) << entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+                                        << '\n';
+}
+
+BridgeContext with_test_overrides(BridgeContext context)
+{
+    if (auto name = variable("SNIBO_TEST_FFMPEG_SEARCH_NAME"))
+        context.ffmpeg.search_name = *name;
+    if (auto folder = variable("SNIBO_TEST_EXECUTABLE_FOLDER")) {
+        context.ffmpeg.executable_folder = *folder;
+        context.install.destination = std::filesystem::path(*folder);
+    }
+    if (auto url = variable("SNIBO_TEST_RELEASE_URL"))
+        context.install.release.archive_url = *url;
+    if (auto url = variable("SNIBO_TEST_DIGEST_URL"))
+        context.install.release.digest_url = *url;
+    // The installation looks for FFmpeg where the other commands do.
+    context.install.ffmpeg = context.ffmpeg;
+    return context;
+}
+
 void add_test_operations(ShellOperations& operations, FileDrop::Listener drop)
 {
     operations.add("test.drop", [drop](const nlohmann::json& arguments, ReplyHandle reply) {
         drop(arguments.at("paths").get<std::vector<std::string>>());
         reply(Reply::success(nullptr));
+    });
+    operations.add("test.requestClose", [](const nlohmann::json&, ReplyHandle reply) {
+        reply(Reply::success(nullptr));
+        // After the reply has gone: a window that nobody holds back is gone with its view.
+        g_idle_add(+[](gpointer) {
+            GList* windows = gtk_window_list_toplevels();
+            for (GList* item = windows; item; item = item->next) {
+                auto* window = GTK_WINDOW(item->data);
+                if (g_strcmp0(gtk_window_get_role(window), "main") == 0)
+                    gtk_window_close(window);
+            }
+            g_list_free(windows);
+            return G_SOURCE_REMOVE;
+        },
+            nullptr);
     });
 }
 

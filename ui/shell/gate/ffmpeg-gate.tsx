@@ -1,5 +1,114 @@
-import type { ReactNode } from "react";
+// Keeps the page hidden behind a setup screen until FFmpeg is known to be there, installing it
+// on request.
+import { useEffect, useRef, useState, type ReactNode } from "react";
+import { Button, Heading, ListState, Logo, Page, Spinner } from "../look";
+import { installFfmpeg, isFfmpegInstalled } from "../queue/commands";
+import { errorText } from "../shared";
+import { ExternalLink } from "./external-link";
+import "./ffmpeg-gate.css";
+
+export type GateState = "unknown" | "installed" | "not-installed" | "installing" | "error";
+
+const homePage = "https://ffmpeg.org/";
+const downloadPage = "https://ffmpeg.org/download.html";
 
 export function FfmpegGate({ children }: { children: ReactNode }) {
-  return <>{children}</>;
+  const [shown, setShown] = useState(true);
+  const [state, setState] = useState<GateState>("unknown");
+  const [error, setError] = useState("");
+
+  const fail = (failure: unknown) => {
+    console.error("ffmpeg setup failed", failure);
+    setError(errorText(failure));
+    setState("error");
+  };
+
+  // Asked once for the life of the frame (a development remount must not ask again).
+  const asked = useRef(false);
+  useEffect(() => {
+    if (asked.current) return;
+    asked.current = true;
+    isFfmpegInstalled().then((installed) => {
+      if (installed) {
+        setState("installed");
+        setShown(false);
+      } else {
+        setState("not-installed");
+      }
+    }, fail);
+  }, []);
+
+  const install = () => {
+    if (state !== "not-installed") {
+      console.error("can't install in this state: " + state);
+      return;
+    }
+    setState("installing");
+    // Not asked again afterwards: the installation itself checks that FFmpeg now works.
+    installFfmpeg().then(() => setState("installed"), fail);
+  };
+
+  if (!shown) return <>{children}</>;
+  return (
+    <Page>
+      <div className="ffmpeg-gate">
+        <Heading>
+          <Logo /> setup
+        </Heading>
+        <ListState
+          loading={state === "unknown" || state === "installing"}
+          error={state === "not-installed" || state === "error"}
+          errorMessage={error}
+          renderLoading={() => <Progress installing={state === "installing"} />}
+          renderError={(message) => (message ? <Failure text={message} /> : <NotInstalled onInstall={install} />)}
+        >
+          <p>
+            <b>ffmpeg</b> is ready!
+          </p>
+          <Button onClick={() => setShown(false)}>continue</Button>
+        </ListState>
+      </div>
+    </Page>
+  );
+}
+
+function Progress({ installing }: { installing: boolean }) {
+  return (
+    <div className="ffmpeg-gate-progress" role="status">
+      <Spinner />
+      {installing ? (
+        <p>
+          installing <b>ffmpeg</b> (this may take a few minutes)...
+        </p>
+      ) : (
+        <p>
+          checking <b>ffmpeg</b> installation...
+        </p>
+      )}
+    </div>
+  );
+}
+
+function NotInstalled({ onInstall }: { onInstall: () => void }) {
+  return (
+    <>
+      <p>
+        this app requires <ExternalLink href={homePage}>ffmpeg</ExternalLink> in order to edit clips.
+      </p>
+      <Button onClick={onInstall}>install ffmpeg for me</Button>
+    </>
+  );
+}
+
+function Failure({ text }: { text: string }) {
+  return (
+    <>
+      <p>something went wrong with ffmpeg!</p>
+      <p>
+        this may be a permissions issue: try running this setup as an admin or{" "}
+        <ExternalLink href={downloadPage}>installing ffmpeg</ExternalLink> on your own
+      </p>
+      <pre className="ffmpeg-gate-error">{text}</pre>
+    </>
+  );
 }
