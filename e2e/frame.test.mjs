@@ -1,6 +1,6 @@
 // The interface's frame in the real program: routes, redirect, error view, drops, look, settings.
 import assert from "node:assert/strict";
-import { writeFileSync } from "node:fs";
+import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { App, makeHome, makeVideo } from "./support/app.mjs";
@@ -27,11 +27,12 @@ async function reloadAt(app, path) {
 }
 
 describe("application frame", () => {
-  let home, app;
+  let home, app, dialogLog;
 
   before(async () => {
     home = makeHome();
-    app = await App.start(home);
+    dialogLog = join(home.home, "dialogs.log");
+    app = await App.start(home, { env: { SNIBO_TEST_DIALOG_LOG: dialogLog } });
   });
 
   after(async () => {
@@ -73,7 +74,11 @@ describe("application frame", () => {
     writeFileSync(notes, "not a video");
     app.answerNextDialog(null);
     await app.shell("test.drop", { paths: [notes] });
-    await new Promise((r) => setTimeout(r, 500));
+    const logged = await until(() => existsSync(dialogLog) && readFileSync(dialogLog, "utf8").trim(), "the message");
+    assert.deepEqual(JSON.parse(logged.split("\n").at(-1)), {
+      dialog: "message",
+      options: { text: "File is not a supported video format :(", kind: "error" },
+    });
     assert.equal(await pathname(app), "/videos");
   });
 
