@@ -1,10 +1,9 @@
 // Keeps the page hidden behind a setup screen until FFmpeg is known to be there, installing it
 // on request.
 import { useEffect, useRef, useState, type ReactNode } from "react";
-import { Button, Heading, ListState, Logo, Page, Spinner } from "../look";
+import { Button, ExternalLink, Heading, ListState, Logo, Page, Spinner } from "../look";
 import { installFfmpeg, isFfmpegInstalled } from "../queue/commands";
 import { errorText } from "../shared";
-import { ExternalLink } from "./external-link";
 import "./ffmpeg-gate.css";
 
 export type GateState = "unknown" | "installed" | "not-installed" | "installing" | "error";

@@ -10,3 +10,4 @@ export { WindowTitle, windowTitle } from "./window-title";
 export { Logo } from "./logo";
 export { Icon, type IconName } from "./icon";
 export { LookApplier } from "./look-applier";
+export { ExternalLink } from "./external-link";

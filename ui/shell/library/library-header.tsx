@@ -1,0 +1,82 @@
+import { memo, useId } from "react";
+import { Button, Heading, Icon, PageHeader } from "../look";
+import { useSettings } from "../stores/settings-store";
+import type { Settings, VideoEntry } from "../types";
+import { countText } from "./display-list";
+import { Pager } from "./pager";
+
+export interface LibraryHeaderProps {
+  videos: VideoEntry[];
+  found: number;
+  query: string;
+  onQuery(query: string): void;
+  onRefresh(): void;
+  page: number;
+  pageCount: number;
+  goToPage(page: number): void;
+}
+
+const sortKeys: { value: Settings["sort"]; label: string }[] = [
+  { value: "mtime", label: "Date modified" },
+  { value: "title", label: "Title" },
+  { value: "size", label: "Size" },
+];
+
+// The search suggestions: every name, in list order. Drawn again only when the list changes.
+const Suggestions = memo(function Suggestions({ id, videos }: { id: string; videos: VideoEntry[] }) {
+  return (
+    <datalist id={id}>
+      {videos.map((video, index) => (
+        <option key={index} value={video.name} />
+      ))}
+    </datalist>
+  );
+});
+
+export function LibraryHeader({ videos, found, query, onQuery, onRefresh, page, pageCount, goToPage }: LibraryHeaderProps) {
+  const { settings, setSetting } = useSettings();
+  const suggestions = useId();
+  const ascending = settings.sortDir === "asc";
+  return (
+    <PageHeader className="library-header">
+      <Heading hidden>videos</Heading>
+      <Button className="library-icon-button" title="Refresh videos" aria-label="Refresh videos" onClick={onRefresh}>
+        <Icon name="refresh" />
+      </Button>
+      <label className="library-search">
+        <Icon name="search" />
+        <input
+          type="text"
+          placeholder="Search..."
+          aria-label="Search"
+          list={suggestions}
+          value={query}
+          onChange={(event) => onQuery(event.target.value)}
+        />
+        <Suggestions id={suggestions} videos={videos} />
+      </label>
+      <span className="library-count" aria-label="Videos found">
+        {countText(found, videos.length)}
+      </span>
+      <label className="library-sort">
+        Sort by
+        <select value={settings.sort} onChange={(event) => setSetting("sort", event.target.value as Settings["sort"])}>
+          {sortKeys.map(({ value, label }) => (
+            <option key={value} value={value}>
+              {label}
+            </option>
+          ))}
+        </select>
+      </label>
+      <Button
+        className="library-icon-button"
+        title={ascending ? "Ascending" : "Descending"}
+        aria-label={ascending ? "Ascending" : "Descending"}
+        onClick={() => setSetting("sortDir", ascending ? "desc" : "asc")}
+      >
+        <Icon name={ascending ? "asc" : "desc"} />
+      </Button>
+      {pageCount > 0 && <Pager goTo={goToPage} page={page} count={pageCount} />}
+    </PageHeader>
+  );
+}

@@ -1,0 +1,43 @@
+// Finding the videos in the configured folders, or in the user's standard video folder.
+import { files, invoke } from "../../platform";
+import { canPlay } from "../frame/can-play";
+import type { VideoEntry } from "../types";
+
+type FolderEntry = files.FolderEntry;
+
+// Where a scan gets its facts; the host's by default.
+export interface ScanSources {
+  listFolder(path: string): Promise<FolderEntry[]>;
+  videoFolder(): Promise<string>;
+  fileStatus(path: string): Promise<[mtime: number, size: number]>;
+  playable(path: string): boolean;
+}
+
+export const hostSources: ScanSources = {
+  listFolder: (path) => files.readDir(path, { recursive: true }),
+  videoFolder: () => files.videoDir(),
+  fileStatus: (filename) => invoke("filestat", { filename }),
+  playable: canPlay,
+};
+
+// Depth first, in listing order: a folder is replaced by its flattened entries, so an empty one
+// adds nothing.
+export function flattenListing(entries: FolderEntry[], into: FolderEntry[] = []): FolderEntry[] {
+  for (const entry of entries) {
+    if (entry.children) flattenListing(entry.children, into);
+    else into.push(entry);
+  }
+  return into;
+}
+
+// Every playable file beneath the folders, folder by folder, with its time and size. All
+// listings, then all status requests, are sent together; any failure fails the whole scan, so the
+// caller replaces its list at once or not at all.
+export async function scanVideos(folders: readonly string[], sources: ScanSources = hostSources): Promise<VideoEntry[]> {
+  // The standard folder is listed as "." inside it, so its entries read /home/me/Videos/./clip.mp4.
+  const roots = folders.length ? folders : [(await sources.videoFolder()).replace(/\/+$/, "") + "/."];
+  const listings = await Promise.all(roots.map((root) => sources.listFolder(root)));
+  const found = listings.flatMap((listing) => flattenListing(listing)).filter((entry) => sources.playable(entry.path));
+  const status = await Promise.all(found.map((entry) => sources.fileStatus(entry.path)));
+  return found.map(({ path, name }, index) => ({ path, name, mtime: status[index][0], size: status[index][1] }));
+}
