@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { invoke } from "../../platform";
 import { numberText, runExport, timeText } from "./commands";
-import { formatTime } from "./format-time";
+import { formatTime } from "../format-time";
 
 vi.mock("../../platform", () => ({ invoke: vi.fn(async () => null) }));
 

@@ -2,7 +2,7 @@
 import { Heading, Icon, Page, PageHeader, Spinner, WindowTitle } from "../look";
 import { useAppStore } from "../stores/app-store";
 import type { ExportRecord } from "../types";
-import { formatTime } from "./format-time";
+import { formatTime } from "../format-time";
 import "./queue-page.css";
 
 // A still's moment, or a clip's range as chosen in the editor.

@@ -1,4 +1,5 @@
-// The interface's time text, [H:]MM:SS.mmm, of a non-negative number of seconds.
+// The interface's time text, [H:]MM:SS.mmm, of a non-negative number of seconds, rounded to the
+// nearest millisecond. The hour field appears only from one hour on and has no upper limit.
 export function formatTime(seconds: number): string {
   const total = Math.round(seconds * 1000);
   const ms = total % 1000;

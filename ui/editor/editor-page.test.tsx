@@ -1,0 +1,218 @@
+import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
+import { Profiler } from "react";
+import { createMemoryRouter, RouterProvider, useRouteError } from "react-router";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { AppStoreProvider, useAppStore, type AppStore } from "../shell/stores/app-store";
+import { SettingsProvider } from "../shell/stores/settings-store";
+import { EditorPage } from "./editor-page";
+import { ClipSaveFilters } from "./export-records";
+import { formatTime } from "../shell/format-time";
+import { giveMedia, installFrameCallbacks } from "./test-video";
+
+const videoPath = "/home/me/Videos/holiday clip.mp4";
+const editLink = (path: string) => "/edit?v=" + encodeURIComponent(path);
+
+// The host answers through the page's message channel; here the save dialog answers `saveAnswer`.
+let saveAnswer: string | null = null;
+const postMessage = vi.fn(async (message: { op?: string }) => ({ ok: message.op === "dialog.save" ? saveAnswer : null }));
+
+let frames: ReturnType<typeof installFrameCallbacks>;
+beforeEach(() => {
+  frames = installFrameCallbacks();
+  window.webkit = { messageHandlers: { snibo: { postMessage } } };
+  saveAnswer = null;
+});
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+  postMessage.mockClear();
+  localStorage.clear();
+});
+
+function RouteFailure() {
+  return <p>{(useRouteError() as Error).message}</p>;
+}
+
+function renderEditor(path = editLink(videoPath)) {
+  let commits = 0;
+  let store!: AppStore;
+  function StoreProbe() {
+    store = useAppStore();
+    return null;
+  }
+  const router = createMemoryRouter(
+    [
+      {
+        path: "/edit",
+        element: (
+          <Profiler id="editor" onRender={() => commits++}>
+            <EditorPage />
+          </Profiler>
+        ),
+        errorElement: <RouteFailure />,
+      },
+      { path: "/videos", element: null },
+    ],
+    { initialEntries: [path] },
+  );
+  const view = render(
+    <SettingsProvider>
+      <AppStoreProvider>
+        <StoreProbe />
+        <RouterProvider router={router} />
+      </AppStoreProvider>
+    </SettingsProvider>,
+  );
+  const find = <E extends Element>(selector: string) => view.container.querySelector<E>(selector)!;
+  return { router, find, commits: () => commits, store: () => store };
+}
+
+// A loaded 10 s 640x360 video, with the picture box and the timeline laid out as given.
+function loadVideo(find: ReturnType<typeof renderEditor>["find"]) {
+  const video = giveMedia(find<HTMLVideoElement>("video"), { duration: 10, videoWidth: 640, videoHeight: 360 });
+  fireEvent(video, new Event("loadedmetadata"));
+  place(find(".crop"), 0, 0, 640, 360);
+  place(find(".progress"), 100, 400, 1000, 40);
+  place(find(".trackbar"), 100, 400, 1000, 40);
+  return video;
+}
+
+function place(element: Element, left: number, top: number, width: number, height: number) {
+  element.getBoundingClientRect = () => new DOMRect(left, top, width, height);
+}
+
+const percent = (element: HTMLElement, property: "left" | "width") => parseFloat(element.style[property]);
+
+describe("EditorPage", () => {
+  it("fails with a message when no video is named", () => {
+    // React reports the caught error on the console as well.
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    renderEditor("/edit?v=");
+    expect(screen.getByText("No video path!")).toBeDefined();
+  });
+
+  it("opens paused with the initial read-out", () => {
+    const { find } = renderEditor();
+    expect(find(".time").textContent).toBe("0 / 00:00.000");
+    expect(screen.getByTitle("Play")).toBeDefined();
+    expect(find<HTMLVideoElement>("video").src).toContain(encodeURIComponent(videoPath));
+  });
+
+  it("updates the read-out on every presented frame without rendering again", () => {
+    const { find, commits } = renderEditor();
+    loadVideo(find);
+    fireEvent.click(screen.getByTitle("Play"));
+    const rendered = commits();
+    for (let frame = 1; frame <= 120; ++frame) {
+      // act() flushes any rendering the frame would have caused.
+      act(() => frames.presentFrame(frame / 60));
+      expect(find(".time").textContent).toBe(`${formatTime(frame / 60)} / 00:10.000`);
+      const played = parseFloat(find<HTMLElement>(".progress-fill").style.transform.slice("translateX(".length));
+      expect(played).toBeCloseTo((100 * frame) / 60 / 10, 6);
+    }
+    expect(commits()).toBe(rendered);
+  });
+
+  it("drags a handle, the range and a crop without rendering again", () => {
+    const { find, commits } = renderEditor();
+    const video = loadVideo(find);
+    const rendered = commits();
+    const range = find<HTMLElement>(".clip");
+
+    fireEvent.pointerDown(find(".clip-handle.end"), { clientX: 1100, button: 0 });
+    for (let x = 1100; x >= 600; x -= 10) fireEvent.pointerMove(window, { clientX: x });
+    fireEvent.pointerUp(window, { clientX: 600 });
+    expect(percent(range, "width")).toBeCloseTo(50, 6);
+    // The picture follows the handle.
+    expect(video.currentTime).toBeCloseTo(5, 9);
+
+    fireEvent.pointerDown(range, { clientX: 300, button: 0 });
+    for (let x = 300; x <= 400; x += 5) fireEvent.pointerMove(window, { clientX: x });
+    fireEvent.pointerUp(window, { clientX: 400 });
+    expect(percent(range, "left")).toBeCloseTo(10, 6);
+    expect(percent(range, "width")).toBeCloseTo(50, 6);
+
+    fireEvent.pointerDown(video, { clientX: 64, clientY: 36 });
+    for (let step = 1; step <= 32; ++step) fireEvent.pointerMove(window, { clientX: 64 + step * 8, clientY: 36 + step * 4.5 });
+    fireEvent.pointerUp(window, { clientX: 320, clientY: 180 });
+    const tint = screen.getByTitle("Remove crop");
+    expect(tint.hidden).toBe(false);
+    expect(tint.style.clipPath).toContain("10% 10%, 50% 10%, 50% 50%, 10% 50%");
+
+    expect(commits()).toBe(rendered);
+    expect(screen.getByTitle("Play")).toBeDefined();
+  });
+
+  it("plays on a click on the picture, and a click on the tint removes the crop without playing", () => {
+    const { find } = renderEditor();
+    const video = loadVideo(find);
+    fireEvent.pointerDown(video, { clientX: 100, clientY: 100 });
+    fireEvent.pointerMove(window, { clientX: 150, clientY: 101 });
+    fireEvent.pointerUp(window, { clientX: 150, clientY: 101 });
+    expect(screen.getByTitle("Pause")).toBeDefined();
+    expect(screen.getByTitle("Remove crop").hidden).toBe(true);
+
+    fireEvent.pointerDown(video, { clientX: 0, clientY: 0 });
+    fireEvent.pointerMove(window, { clientX: 320, clientY: 180 });
+    fireEvent.pointerUp(window, { clientX: 320, clientY: 180 });
+    fireEvent.click(screen.getByTitle("Remove crop"));
+    expect(screen.getByTitle("Remove crop").style.clipPath).toContain("0% 0%, 100% 0%, 100% 100%, 0% 100%");
+    expect(screen.getByTitle("Pause")).toBeDefined();
+  });
+
+  it("keeps the range in the store between videos", async () => {
+    const { find, router, store } = renderEditor();
+    loadVideo(find);
+    const seekBar = find(".progress");
+    fireEvent.pointerDown(seekBar, { clientX: 300, shiftKey: true, button: 0 });
+    fireEvent.pointerDown(seekBar, { clientX: 500, shiftKey: true, button: 2 });
+    await act(() => router.navigate("/videos"));
+    expect(store().video).toEqual({ path: videoPath, clipStart: 0.2, clipEnd: expect.closeTo(0.4, 9) });
+
+    await act(() => router.navigate(editLink("/home/me/Videos/other.webm")));
+    expect(percent(find(".clip"), "left")).toBeCloseTo(20, 6);
+    expect(percent(find(".clip"), "width")).toBeCloseTo(20, 6);
+  });
+
+  it("acts on keys by their value, and zooms on the wheel over the timeline", () => {
+    const { find } = renderEditor();
+    loadVideo(find);
+    fireEvent.keyDown(window, { key: "M", shiftKey: true });
+    expect(screen.getByTitle("Mute")).toBeDefined();
+    fireEvent.keyDown(window, { key: "m" });
+    expect(screen.getByTitle("Unmute")).toBeDefined();
+    fireEvent.keyDown(window, { key: "=", ctrlKey: true });
+    fireEvent.keyDown(window, { key: "=", ctrlKey: true });
+    expect(find(".zoom").textContent).toBe("400%");
+    expect(fireEvent.keyDown(window, { key: "=" })).toBe(true);
+    expect(find(".zoom").textContent).toBe("400%");
+    // One notch down with Ctrl over the timeline zooms out one step.
+    expect(fireEvent.wheel(find(".trackbarscroll"), { deltaY: 120, ctrlKey: true })).toBe(false);
+    expect(find(".zoom").textContent).toBe("200%");
+  });
+
+  it("saves a clip on Ctrl+S through the clip dialog", async () => {
+    const { find, store } = renderEditor();
+    loadVideo(find);
+    saveAnswer = "/home/me/out.mp4";
+    await act(async () => void fireEvent.keyDown(window, { key: "s", ctrlKey: true }));
+    expect(postMessage).toHaveBeenCalledWith({
+      kind: "shell",
+      op: "dialog.save",
+      args: { defaultPath: "holiday clip", filters: ClipSaveFilters },
+    });
+    expect(store().queue).toEqual([
+      { command: "vid_to_clip", input: videoPath, output: "/home/me/out.mp4", start: 0, duration: 10, audio: true, x: 0, y: 0, w: 1, h: 1 },
+    ]);
+  });
+
+  it("lists the shortcuts with their key caps in the help panel", () => {
+    renderEditor();
+    fireEvent.click(screen.getByTitle("Open shortcuts"));
+    expect(screen.getByTitle("Close shortcuts")).toBeDefined();
+    const row = screen.getByText("preview clip").closest("tr")!;
+    expect(within(row).getByLabelText("Shift").textContent).toBe("Shift");
+    expect(within(row).getByLabelText("Space").textContent).toBe("␣");
+    expect(row.textContent).toBe("Shift+␣preview clip");
+  });
+});

@@ -1,0 +1,101 @@
+import { describe, expect, it, vi } from "vitest";
+import type { SaveOptions } from "../platform/dialogs";
+import type { ExportRecord, Settings } from "../shell/types";
+import { EditorSession } from "./editor-session";
+import { saveClip, saveImage } from "./export-actions";
+import { ClipSaveFilters, ImageSaveFilters, clipAudio } from "./export-records";
+import { mediaVideo } from "./test-video";
+
+// A save dialog that the test answers when it chooses to.
+function pendingDialog() {
+  let answer!: (path: string | null) => void;
+  const save = vi.fn((_options: SaveOptions) => new Promise<string | null>((resolve) => (answer = resolve)));
+  return { save, answer: (path: string | null) => answer(path) };
+}
+
+function setUp(duration: number, saveAudio: Settings["saveAudio"] = "always") {
+  const session = new EditorSession();
+  session.player = mediaVideo({ duration, currentTime: 0 });
+  const queued: ExportRecord[] = [];
+  const dialog = pendingDialog();
+  const context = { session, videoPath: "/Users/a/Trip.mov", saveAudio, pushExport: (r: ExportRecord) => queued.push(r), save: dialog.save };
+  return { session, queued, dialog, context };
+}
+
+describe("saveClip", () => {
+  it("queues the whole video with sound and no crop", async () => {
+    const { queued, dialog, context } = setUp(12.5);
+    const done = saveClip(context);
+    expect(dialog.save).toHaveBeenCalledWith({ defaultPath: "Trip", filters: ClipSaveFilters });
+    dialog.answer("/Users/a/out.mp4");
+    await done;
+    expect(queued).toEqual([
+      { command: "vid_to_clip", input: "/Users/a/Trip.mov", output: "/Users/a/out.mp4", start: 0, duration: 12.5, audio: true, x: 0, y: 0, w: 1, h: 1 },
+    ]);
+  });
+
+  it("takes the range and the sound from the start, the duration and the crop from the answer", async () => {
+    const { session, queued, dialog, context } = setUp(10, "editor");
+    session.setRange(0.2, 0.6);
+    session.toggleMute();
+    const done = saveClip(context);
+    session.setRange(0.5, 0.9);
+    session.toggleMute();
+    session.setCrop(0.1, 0.2, 0.5, 0.6);
+    dialog.answer("/tmp/c.webm");
+    await done;
+    const near = (value: number) => expect.closeTo(value, 9);
+    expect(queued[0]).toMatchObject({ start: near(2), duration: near(4), audio: false, x: 0.1, y: 0.2, w: near(0.4), h: near(0.4) });
+  });
+
+  it("queues a zero-length clip while the duration is unknown", async () => {
+    const { queued, dialog, context } = setUp(NaN);
+    const done = saveClip(context);
+    dialog.answer("/tmp/c.mp4");
+    await done;
+    expect(queued[0]).toMatchObject({ start: 0, duration: 0 });
+  });
+
+  it("opens nothing without a player", async () => {
+    const { session, dialog, context } = setUp(10);
+    session.player = null;
+    await expect(saveClip(context)).rejects.toThrow("Could not find elements");
+    expect(dialog.save).not.toHaveBeenCalled();
+  });
+});
+
+describe("saveImage", () => {
+  it("takes the position and the crop when the dialog is answered", async () => {
+    const { session, queued, dialog, context } = setUp(10);
+    session.player!.currentTime = 3;
+    const done = saveImage(context);
+    expect(dialog.save).toHaveBeenCalledWith({ defaultPath: "Trip", filters: ImageSaveFilters });
+    session.player!.currentTime = 5;
+    session.setCrop(0.5, 0.5, 0, 0);
+    dialog.answer("/tmp/still.png");
+    await done;
+    expect(queued).toEqual([
+      { command: "vid_to_img", input: "/Users/a/Trip.mov", output: "/tmp/still.png", time: 5, x: 0, y: 0, w: 0.5, h: 0.5 },
+    ]);
+  });
+});
+
+it.each([saveImage, saveClip])("a cancelled dialog queues nothing (%o)", async (action) => {
+  const { queued, dialog, context } = setUp(10);
+  const done = action(context);
+  dialog.answer(null);
+  await done;
+  expect(queued).toEqual([]);
+});
+
+describe("clipAudio", () => {
+  it.each([
+    ["always", true, true],
+    ["never", false, false],
+    ["never", true, false],
+    ["editor", false, true],
+    ["editor", true, false],
+  ] as const)("%s, muted %s: sound %s", (saveAudio, muted, expected) => {
+    expect(clipAudio(saveAudio, muted)).toBe(expected);
+  });
+});

@@ -1,0 +1,34 @@
+// "Save image" and "Save clip": ask for an output file, then queue the export. The dialog is
+// awaited without holding anything up, so a still takes the frame and the crop of the moment the
+// dialog is confirmed, while a clip takes the range and the sound of the moment it was asked for.
+import { dialogs } from "../platform";
+import type { SaveOptions } from "../platform/dialogs";
+import type { ExportRecord, Settings } from "../shell/types";
+import type { EditorSession } from "./editor-session";
+import { ClipSaveFilters, ImageSaveFilters, clipAudio, clipRecord, stillRecord } from "./export-records";
+import { videoName } from "./video-name";
+
+export interface ExportContext {
+  session: EditorSession;
+  videoPath: string;
+  saveAudio: Settings["saveAudio"];
+  pushExport(record: ExportRecord): void;
+  // The native save dialog: the confirmed path, or null when cancelled.
+  save?(options: SaveOptions): Promise<string | null>;
+}
+
+export async function saveImage({ session, videoPath, pushExport, save = dialogs.save }: ExportContext) {
+  const output = await save({ defaultPath: videoName(videoPath), filters: ImageSaveFilters });
+  if (output === null) return;
+  pushExport(stillRecord(videoPath, output, session.player?.currentTime ?? NaN, session.crop.get()));
+}
+
+export async function saveClip({ session, videoPath, saveAudio, pushExport, save = dialogs.save }: ExportContext) {
+  if (!session.player) throw new Error("Could not find elements");
+  const range = session.range.get();
+  const audio = clipAudio(saveAudio, session.playback.get().muted);
+  const output = await save({ defaultPath: videoName(videoPath), filters: ClipSaveFilters });
+  if (output === null) return;
+  const duration = session.player?.duration ?? NaN;
+  pushExport(clipRecord(videoPath, output, range, duration, audio, session.crop.get()));
+}
