@@ -1,11 +1,14 @@
 // What the benchmarks share: an X server, WebKitWebDriver, a program started through a wrapper
 // that notes its process id and start time, and the memory of a process tree from /proc.
 import { spawn } from "node:child_process";
-import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { processTree } from "../e2e/support/processes.mjs";
 import { WebDriverSession } from "../e2e/support/webdriver.mjs";
+
+export { processTree };
 
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -104,28 +107,6 @@ export async function startBench() {
       rmSync(home, { recursive: true, force: true });
     },
   };
-}
-
-// The process and all its descendants (the WebKit web and network processes among them).
-export function processTree(pid) {
-  const tree = [pid];
-  for (let i = 0; i < tree.length; ++i) {
-    let tasks = [];
-    try {
-      tasks = readdirSync(`/proc/${tree[i]}/task`);
-    } catch {
-      continue; // ended meanwhile
-    }
-    for (const task of tasks) {
-      try {
-        const children = readFileSync(`/proc/${tree[i]}/task/${task}/children`, "utf8").trim();
-        if (children) tree.push(...children.split(" ").map(Number));
-      } catch {
-        // the thread ended meanwhile
-      }
-    }
-  }
-  return tree;
 }
 
 function kilobytes(text, key) {

@@ -1,10 +1,11 @@
 // Starts the real program (the test build) under Xvfb and drives it through WebKitWebDriver.
 import { spawn, spawnSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync, appendFileSync } from "node:fs";
+import { appendFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
+import { processTree, running } from "./processes.mjs";
 import { WebDriverSession } from "./webdriver.mjs";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "../..");
@@ -126,10 +127,21 @@ export class App {
   async quit() {
     // Closed as a user closes it, so the program ends its own way (a killed program may lose
     // the page's storage writes of its last moments).
+    const program = this.driver ? processTree(this.driver.pid).slice(1) : [];
     await this.shell("window.close").catch(() => {});
     await this.session?.delete().catch(() => {});
     this.driver?.kill();
     await new Promise((r) => (this.driver?.exitCode !== null ? r() : this.driver.on("exit", r)));
+    // Every process the program started has ended too, so nothing is left behind or still writing.
+    await waitFor(() => program.every((pid) => !running(pid)), "the program to end").catch(() => {
+      for (const pid of program) {
+        try {
+          process.kill(pid, "SIGKILL");
+        } catch {
+          // already gone
+        }
+      }
+    });
     this.session = undefined;
   }
 
