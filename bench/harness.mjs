@@ -1,71 +1,21 @@
 // What the benchmarks share: an X server, WebKitWebDriver, a program started through a wrapper
 // that notes its process id and start time, and the memory of a process tree from /proc.
 import { spawn } from "node:child_process";
-import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { createServer } from "node:net";
+import { chmodSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { processTree } from "../e2e/support/processes.mjs";
+import { freePort, makeHome, programEnvironment, sleep, startDisplay, waitFor } from "../e2e/support/environment.mjs";
+import { processTree, running } from "../e2e/support/processes.mjs";
 import { WebDriverSession } from "../e2e/support/webdriver.mjs";
 
-export { processTree };
-
-export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-export async function waitFor(check, what, timeoutMs = 30000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    try {
-      const value = await check();
-      if (value) return value;
-    } catch {
-      // not ready yet
-    }
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await sleep(20);
-  }
-}
-
-function freePort() {
-  return new Promise((resolvePort, reject) => {
-    const server = createServer();
-    server.on("error", reject);
-    server.listen(0, "127.0.0.1", () => {
-      const { port } = server.address();
-      server.close(() => resolvePort(port));
-    });
-  });
-}
+export { processTree, sleep, waitFor };
 
 // One X server, one WebKitWebDriver and one home for a whole benchmark; programs come and go.
 // The home's standard video folder is the one the program serves media from.
 export async function startBench() {
-  const home = mkdtempSync(join(tmpdir(), "snibo-bench-"));
-  const videos = join(home, "Videos");
-  mkdirSync(videos);
-  mkdirSync(join(home, ".config"));
-  writeFileSync(join(home, ".config/user-dirs.dirs"), `XDG_VIDEOS_DIR="$HOME/Videos"\n`);
-  // Xvfb reports every display number it finds taken on the way to a free one: not our news.
-  const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp"], {
-    stdio: ["ignore", "ignore", "ignore", "pipe"],
-  });
-  const display = await new Promise((resolveDisplay, reject) => {
-    let text = "";
-    xvfb.stdio[3].on("data", (chunk) => {
-      text += chunk;
-      if (text.includes("\n")) resolveDisplay(`:${text.trim()}`);
-    });
-    xvfb.on("exit", (code) => reject(new Error(`Xvfb ended with ${code}`)));
-  });
-  const env = {
-    PATH: process.env.PATH,
-    DISPLAY: display,
-    HOME: home,
-    XDG_CONFIG_HOME: join(home, ".config"),
-    XDG_DATA_HOME: join(home, ".local/share"),
-    XDG_CACHE_HOME: join(home, ".cache"),
-    NO_AT_BRIDGE: "1",
-  };
+  const { home, videos, remove } = makeHome("snibo-bench-");
+  const screen = await startDisplay();
+  const env = programEnvironment(home, screen.display);
   const port = await freePort();
   const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: "ignore" });
   const base = `http://127.0.0.1:${port}`;
@@ -95,7 +45,7 @@ export async function startBench() {
     async close({ session, pid }) {
       await session.delete().catch(() => {});
       try {
-        await waitFor(() => !existsSync(`/proc/${pid}`), "the program to end", 5000);
+        await waitFor(() => !running(pid), "the program to end", 5000);
       } catch {
         process.kill(pid, "SIGKILL");
       }
@@ -103,8 +53,8 @@ export async function startBench() {
     async stop() {
       driver.kill();
       await new Promise((r) => (driver.exitCode !== null ? r() : driver.on("exit", r)));
-      xvfb.kill();
-      rmSync(home, { recursive: true, force: true });
+      screen.stop();
+      remove();
     },
   };
 }

@@ -3,19 +3,10 @@ import assert from "node:assert/strict";
 import { existsSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { App, makeHome, makeVideo } from "./support/app.mjs";
+import { App, makeHome, makeVideo, waitFor as until } from "./support/app.mjs";
 
 const pathname = (app) => app.session.execute("return location.pathname + location.search");
 
-async function until(check, what, timeoutMs = 10000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 100));
-  }
-}
 
 // Loads the interface afresh at `path`, as a reload there would.
 async function reloadAt(app, path) {

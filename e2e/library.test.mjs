@@ -5,20 +5,11 @@ import assert from "node:assert/strict";
 import { mkdirSync, rmSync, utimesSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { App, makeHome, makeVideo } from "./support/app.mjs";
+import { App, makeHome, makeVideo, waitFor as until } from "./support/app.mjs";
+import { sleep } from "./support/environment.mjs";
 
 const elementKey = "element-6066-11e4-a52e-4f735466cecf";
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-async function until(check, what, timeoutMs = 20000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await sleep(100);
-  }
-}
 
 // A fixed modification time, in whole seconds, so that the order by date is known.
 function touch(path, seconds) {

@@ -44,18 +44,18 @@ MediaRange resolve_range(std::optional<std::string_view> range_header, std::uint
     if (!range_header)
         return {200, 0, file_size, {}};
 
-    std::string_view spec = trim(*range_header);
+    std::string_view ranges_text = trim(*range_header);
     constexpr std::string_view unit = "bytes=";
-    if (!spec.starts_with(unit))
+    if (!ranges_text.starts_with(unit))
         return unsatisfiable(file_size);
-    spec.remove_prefix(unit.size());
-    spec = trim(spec.substr(0, spec.find(',')));
+    ranges_text.remove_prefix(unit.size());
+    ranges_text = trim(ranges_text.substr(0, ranges_text.find(',')));
 
-    auto dash = spec.find('-');
+    auto dash = ranges_text.find('-');
     if (dash == std::string_view::npos)
         return unsatisfiable(file_size);
-    std::string_view first_text = spec.substr(0, dash);
-    std::string_view last_text = spec.substr(dash + 1);
+    std::string_view first_text = ranges_text.substr(0, dash);
+    std::string_view last_text = ranges_text.substr(dash + 1);
 
     if (first_text.empty()) {
         auto suffix = parse_position(last_text);

@@ -1,10 +1,9 @@
 // Starts the real program (the test build) under Xvfb and drives it through WebKitWebDriver.
 import { spawn, spawnSync } from "node:child_process";
-import { appendFileSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
-import { createServer } from "node:net";
-import { tmpdir } from "node:os";
+import { appendFileSync, mkdirSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
+import { freePort, makeHome, programEnvironment, startDisplay, waitFor } from "./environment.mjs";
 import { processTree, running } from "./processes.mjs";
 import { WebDriverSession } from "./webdriver.mjs";
 
@@ -13,62 +12,7 @@ const buildFolder = process.env.SNIBO_E2E_BUILD ?? join(root, "build-test");
 export const programPath = join(buildFolder, "snibo");
 export const bridgePath = join(buildFolder, "host/tools/snibo-bridge");
 
-function freePort() {
-  return new Promise((resolvePort, reject) => {
-    const server = createServer();
-    server.on("error", reject);
-    server.listen(0, "127.0.0.1", () => {
-      const { port } = server.address();
-      server.close(() => resolvePort(port));
-    });
-  });
-}
-
-async function waitFor(check, what, timeoutMs = 20000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    try {
-      const value = await check();
-      if (value) return value;
-    } catch {
-      // not ready yet
-    }
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 100));
-  }
-}
-
-// One X server for a test file; Xvfb picks a free display number itself.
-async function startDisplay() {
-  const server = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp"], {
-    stdio: ["ignore", "ignore", "inherit", "pipe"],
-  });
-  const display = await new Promise((resolveDisplay, reject) => {
-    let text = "";
-    server.stdio[3].on("data", (chunk) => {
-      text += chunk;
-      if (text.includes("\n")) resolveDisplay(`:${text.trim()}`);
-    });
-    server.on("exit", (code) => reject(new Error(`Xvfb ended with ${code}`)));
-  });
-  return { display, stop: () => server.kill() };
-}
-
-// A home of its own for every test file: data folder, standard video folder, grants, storage.
-export function makeHome() {
-  const home = mkdtempSync(join(tmpdir(), "snibo-e2e-"));
-  const videos = join(home, "Videos");
-  mkdirSync(videos);
-  mkdirSync(join(home, ".config"));
-  writeFileSync(join(home, ".config/user-dirs.dirs"), `XDG_VIDEOS_DIR="$HOME/Videos"\n`);
-  return {
-    home,
-    videos,
-    answers: join(home, "dialog-answers.jsonl"),
-    // The view's helper processes may still be writing their caches for a moment after a stop.
-    remove: () => rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 }),
-  };
-}
+export { makeHome, waitFor };
 
 // A small video made from FFmpeg's test sources.
 export function makeVideo(path, { seconds = 2, size = "320x240", audio = true } = {}) {
@@ -98,15 +42,8 @@ export class App {
   env() {
     const { home } = this.home;
     return {
-      PATH: process.env.PATH,
-      DISPLAY: this.screen.display,
-      HOME: home,
-      XDG_CONFIG_HOME: join(home, ".config"),
-      XDG_DATA_HOME: join(home, ".local/share"),
-      XDG_CACHE_HOME: join(home, ".cache"),
+      ...programEnvironment(home, this.screen.display),
       SNIBO_TEST_DIALOG_ANSWERS: this.home.answers,
-      // Keep the desktop's session bus and accessibility bus out of the test.
-      NO_AT_BRIDGE: "1",
       ...this.extraEnv,
     };
   }

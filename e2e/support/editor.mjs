@@ -1,17 +1,11 @@
 // Driving the editor page of the real program: opening a video, real pointer and key input
 // through WebDriver actions, and reading what the page shows.
+import { waitFor } from "./environment.mjs";
 
 export const frameTime = 1 / 60;
 
-export async function until(check, what, timeoutMs = 15000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 50));
-  }
-}
+// Polls a check of the page until it holds.
+export const until = (check, what, timeoutMs = 15000) => waitFor(check, what, timeoutMs, 50);
 
 // Navigates the running interface to the editor for `path`, as the library's links do.
 export async function openEditor(app, path) {

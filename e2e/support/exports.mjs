@@ -3,18 +3,12 @@
 import { spawnSync } from "node:child_process";
 import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
+import { waitFor } from "./environment.mjs";
 
 export const realFfmpeg = spawnSync("sh", ["-c", "command -v ffmpeg"], { encoding: "utf8" }).stdout.trim();
 
-export async function until(check, what, timeoutMs = 20000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 100));
-  }
-}
+// Polls a check of the page until it holds.
+export const until = (check, what, timeoutMs = 20000) => waitFor(check, what, timeoutMs, 50);
 
 const elementKey = "element-6066-11e4-a52e-4f735466cecf";
 
