@@ -74,6 +74,9 @@ bool entry_allows(const ScopeEntry& entry, std::string_view path)
 
 std::optional<std::string> canonical_path(const std::string& path)
 {
+    // The system would read a path holding NUL only up to it: another path than the one asked.
+    if (path.find('\0') != std::string::npos)
+        return std::nullopt;
     std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
     if (!resolved)
         return std::nullopt;

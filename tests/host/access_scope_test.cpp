@@ -50,6 +50,8 @@ TEST_F(AccessScopeTest, StartEntriesAllowTheVideoFolderAndEverythingBeneathIt)
         {video + "/../outside/o.mp4", false},
         {"Videos/a.mp4", false},  // relative
         {"", false},
+        // Read only up to the NUL, this would be the video folder itself.
+        {video + std::string("\0/../../outside/o.mp4", 21), false},
     };
     for (const auto& [path, allowed] : cases) {
         EXPECT_EQ(scopes.file_system.allows(path), allowed) << path;
