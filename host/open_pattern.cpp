@@ -21,6 +21,9 @@ bool is_any_character(char c)
 
 bool open_target_allowed(std::string_view target)
 {
+    // The desktop would read the target only up to a NUL: another target than the one checked.
+    if (target.find('\0') != std::string_view::npos)
+        return false;
     // "\w+" then ".+" can only match when the character after the first word character is one
     // that "." accepts: a further word character is accepted by both, and anything else ends "\w+".
     for (auto prefix : open_prefixes) {

@@ -32,6 +32,7 @@ TEST(OpenPattern, AdmitsTheFiveSchemesFollowedByAWordCharacterAndMore)
         {" https://example.com", false},
         {"ftp://example.com", false},
         {"", false},
+        {std::string_view("https://ok\0javascript:x", 23), false},
     };
     for (const auto& [target, admitted] : cases)
         EXPECT_EQ(open_target_allowed(target), admitted) << target;
