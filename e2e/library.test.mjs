@@ -52,10 +52,13 @@ describe("library and settings", () => {
   }
 
   // Refreshes, then waits until the scan is over and the page, read in one go, passes `check`.
+  // The state must hold twice in a row: a scan that empties the list starts the page's own
+  // scan of an empty library right after it.
   async function refreshUntil(check, what) {
     await click('button[title="Refresh videos"]');
     const tiles = "[...document.querySelectorAll('.video-tile-name')].map((name) => name.textContent)";
-    return until(() => run(`const names = ${tiles}; return document.querySelector('.spinner') === null && (${check})`), what);
+    const settled = () => run(`const names = ${tiles}; return document.querySelector('.spinner') === null && (${check})`);
+    return until(async () => (await settled()) && (await sleep(300), await settled()), what);
   }
 
   // Replaces the configured folders with those the folder dialog is told to answer.
