@@ -12,7 +12,7 @@ const pathname = (app) => app.session.execute("return location.pathname + locati
 async function reloadAt(app, path) {
   await app.session.execute("window.leaving = true; location.assign(arguments[0])", [path]);
   await until(
-    () => app.session.execute("return !window.leaving && document.readyState === 'complete' && document.getElementById('root').childElementCount > 0"),
+    () => app.session.execute("return !window.leaving && document.querySelector('.app-main, .error-view') !== null"),
     "the page",
   );
 }

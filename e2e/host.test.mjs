@@ -120,9 +120,10 @@ describe("desktop host", () => {
   });
 
   it("keeps the page's local storage across a restart", async () => {
-    await app.session.execute("localStorage.setItem('state', JSON.stringify({ theme: 'dark' }))");
+    // A key of its own: the interface rewrites "state" whenever it starts.
+    await app.session.execute("localStorage.setItem('kept', 'across restarts')");
     await app.restart();
-    assert.equal(await app.session.execute("return localStorage.getItem('state')"), '{"theme":"dark"}');
+    assert.equal(await app.session.execute("return localStorage.getItem('kept')"), "across restarts");
   });
 
   it("keeps a grant made through the open dialog across a restart", async () => {
