@@ -46,6 +46,7 @@ export function LibraryHeader({ videos, found, query, onQuery, onRefresh, page, 
       <label className="library-search">
         <Icon name="search" />
         <input
+          className="field"
           type="text"
           placeholder="Search..."
           aria-label="Search"
@@ -60,7 +61,7 @@ export function LibraryHeader({ videos, found, query, onQuery, onRefresh, page, 
       </span>
       <label className="library-sort">
         Sort by
-        <select value={settings.sort} onChange={(event) => setSetting("sort", event.target.value as Settings["sort"])}>
+        <select className="field" value={settings.sort} onChange={(event) => setSetting("sort", event.target.value as Settings["sort"])}>
           {sortKeys.map(({ value, label }) => (
             <option key={value} value={value}>
               {label}

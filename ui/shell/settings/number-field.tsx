@@ -13,7 +13,7 @@ export function PageSizeField({ labelledBy }: { labelledBy: string }) {
   return (
     <input
       type="number"
-      className="settings-number"
+      className="field settings-number"
       step={1}
       min={0}
       aria-labelledby={labelledBy}

@@ -82,7 +82,7 @@ export function SettingsPage() {
         <Row label="custom css">
           {(labelId) => (
             <textarea
-              className="settings-css"
+              className="field settings-css"
               aria-labelledby={labelId}
               spellCheck={false}
               value={typeof settings.customCss === "string" ? settings.customCss : ""}
