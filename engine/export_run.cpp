@@ -13,7 +13,7 @@ namespace snibo {
 
 namespace {
 
-// Reads standard error to its end, or up to the first bytes that are not text.
+// Reads standard error to its end.
 void read_log(int fd, FfmpegLogReader& reader)
 {
     std::array<char, 4096> buffer;
@@ -23,10 +23,25 @@ void read_log(int fd, FfmpegLogReader& reader)
             continue;
         if (count <= 0)
             break;
-        if (!reader.feed(std::string_view(buffer.data(), static_cast<std::size_t>(count))))
-            return;
+        reader.feed(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
     }
     reader.finish();
+}
+
+// Error lines decide. An FFmpeg that failed without writing one (an encoder it was built without,
+// an option it does not know) says why in its fatal lines, or, killed or crashed, nowhere: its
+// end is then the message, so that a failed run is never reported as a saved file.
+Status judge_run(const FfmpegLogReader& reader, const Result<ExitStatus>& exit)
+{
+    if (!reader.error_lines().empty())
+        return Error{join_messages(reader.error_lines())};
+    if (!exit || exit->success())
+        return {};
+    if (!reader.fatal_lines().empty())
+        return Error{join_messages(reader.fatal_lines())};
+    if (exit->exited)
+        return Error{"ffmpeg ended with exit status " + std::to_string(exit->code)};
+    return Error{"ffmpeg ended by signal " + std::to_string(exit->code)};
 }
 
 }  // namespace
@@ -47,14 +62,8 @@ Status run_export(const FfmpegLocation& ffmpeg, std::vector<std::string> args)
 
     FfmpegLogReader reader;
     read_log(child->error_fd(), reader);
-    // After text that cannot be read, FFmpeg's later writes fail and it goes on with its work;
-    // waiting for it means the reply comes once the output file is complete.
     child->close_error();
-    (void)child->wait();
-
-    if (reader.error_lines().empty())
-        return {};
-    return Error{join_messages(reader.error_lines())};
+    return judge_run(reader, child->wait());
 }
 
 }  // namespace snibo

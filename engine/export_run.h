@@ -9,9 +9,11 @@
 
 namespace snibo {
 
-// Runs the located FFmpeg with "-loglevel", "level+info" and `args`, and waits for it. Succeeds
-// when it wrote no "[error]" line, whatever its exit status; otherwise fails with its error lines
-// joined by "; ". FFmpeg that cannot be started gives the system's message.
+// Runs the located FFmpeg with "-loglevel", "level+info" and `args`, and waits for it. Fails with
+// its "[error]" lines joined by "; " when it wrote any. Without them, an exit status of 0 is
+// success; any other end fails with its "[fatal]" lines joined the same way or, when it wrote
+// none, with "ffmpeg ended with exit status N" or "ffmpeg ended by signal N". FFmpeg that
+// cannot be started gives the system's message.
 Status run_export(const FfmpegLocation& ffmpeg, std::vector<std::string> args);
 
 }  // namespace snibo

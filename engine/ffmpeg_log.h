@@ -2,7 +2,6 @@
 // its level as a tag such as "[error]". Pure: the bytes come from the caller.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,28 +20,28 @@ LogLevel log_level(std::string_view line);
 // the run's failure; without this, every export on a machine without that hardware would fail.
 bool is_hardware_probe_line(std::string_view line);
 
-// Collects the error lines of one run from standard error as it arrives, in pieces of any size.
-// Lines end at every carriage return (FFmpeg's progress line rewrites itself with them) and every
-// line feed; they are kept whole, tag included, trimmed of surrounding white space. Hardware
-// probe lines are left out.
+// Collects the error and fatal lines of one run from standard error as it arrives, in pieces of
+// any size. Lines end at every carriage return (FFmpeg's progress line rewrites itself with them)
+// and every line feed; they are kept whole, tag included, trimmed of surrounding white space.
+// Bytes that are not UTF-8 text are replaced with U+FFFD, so one undecodable file name in the log
+// never hides the error lines after it. Hardware probe lines are left out.
 class FfmpegLogReader {
 public:
-    // Takes the next bytes. Returns false once bytes that are not UTF-8 text have been met; the
-    // line holding them and everything after are not read, the lines before them stand.
-    bool feed(std::string_view bytes);
+    // Takes the next bytes.
+    void feed(std::string_view bytes);
 
     // Standard error has ended: a last line without a line break counts too.
     void finish();
 
     const std::vector<std::string>& error_lines() const { return m_error_lines; }
+    const std::vector<std::string>& fatal_lines() const { return m_fatal_lines; }
 
 private:
     void take_line(std::string_view line);
 
-    std::string m_pending;        // the line that has not ended yet
-    std::size_t m_checked = 0;    // bytes of m_pending known to be whole UTF-8 characters
-    bool m_stopped = false;
+    std::string m_pending;  // the line that has not ended yet
     std::vector<std::string> m_error_lines;
+    std::vector<std::string> m_fatal_lines;
 };
 
 // The error lines of a complete standard error text.

@@ -6,6 +6,7 @@
 
 #include "engine/process.h"
 #include "engine/release_digest.h"
+#include "engine/utf8.h"
 
 namespace snibo {
 
@@ -29,46 +30,6 @@ std::optional<std::string> archive_file_name(std::string_view url)
     if (segment.empty() || segment == "." || segment == "..")
         return std::nullopt;
     return std::string(segment);
-}
-
-bool is_valid_utf8(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size()) {
-        auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length;
-        char32_t code_point;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if ((lead & 0xe0) == 0xc0) {
-            length = 2;
-            code_point = lead & 0x1f;
-        } else if ((lead & 0xf0) == 0xe0) {
-            length = 3;
-            code_point = lead & 0x0f;
-        } else if ((lead & 0xf8) == 0xf0) {
-            length = 4;
-            code_point = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (text.size() - i < length)
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            auto continuation = static_cast<unsigned char>(text[i + k]);
-            if ((continuation & 0xc0) != 0x80)
-                return false;
-            code_point = code_point << 6 | (continuation & 0x3f);
-        }
-        static constexpr char32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
-        bool overlong = code_point < shortest[length];
-        bool surrogate = code_point >= 0xd800 && code_point <= 0xdfff;
-        if (overlong || surrogate || code_point > 0x10ffff)
-            return false;
-        i += length;
-    }
-    return true;
 }
 
 Status run_tool(const SpawnOptions& options, const char* failure)

@@ -226,21 +226,31 @@ TEST_F(Export, FfmpegBesideTheExecutableIsPreferredAndGetsTheLogLevelFirst)
             "\nfile:" + (dir / "out.mp4").string() + "\n");
 }
 
-TEST_F(Export, ErrorLinesAreJoinedAndTheExitStatusIsIgnored)
+TEST_F(Export, ErrorLinesDecideThenHowFfmpegEnded)
 {
     struct Case {
         std::string script;
         std::string errors;  // empty: success
     };
     const Case cases[] = {
+        // Error lines fail the run whatever the exit status.
         {"printf '[error] A\\n[fatal] F\\n[x @ 0x1] [error] B\\r[warning] [error] W\\n' >&2\nexit 0\n",
             "[error] A; [x @ 0x1] [error] B"},
-        {"printf '[fatal] only fatal\\n[warning] warned\\n' >&2\nexit 1\n", ""},
-        {"exit 69\n", ""},
-        // Standard output is not read, so nothing written there counts.
-        {"echo '[error] on standard output'\n", ""},
+        {"printf '[error] A\\n[fatal] F\\n' >&2\nexit 1\n", "[error] A"},
+        // Without them, a failed end speaks through the fatal lines, or through itself.
+        {"printf '[fatal] only fatal\\n[warning] warned\\n[fatal] second\\n' >&2\nexit 1\n",
+            "[fatal] only fatal; [fatal] second"},
+        {"exit 69\n", "ffmpeg ended with exit status 69"},
+        {"kill -TERM $$\n", "ffmpeg ended by signal 15"},
+        {"printf '[fatal] ignored after success\\n' >&2\nexit 0\n", ""},
+        // Standard output is not read (it is closed: the subshell writing there dies of it), so
+        // nothing written there counts.
+        {"(echo '[error] on standard output')\nexit 0\n", ""},
         // A last line without a line break counts.
         {"printf '[info] a\\n[error] last' >&2\n", "[error] last"},
+        // Bytes that are not text are replaced; the lines after them still count.
+        {"printf '[error] sec\\377ond\\n[info] \\300\\n[error] after\\n' >&2\n",
+            "[error] sec\uFFFDond; [error] after"},
     };
     for (const auto& c : cases) {
         auto status = run_export(fake_ffmpeg(c.script), {"-version"});
@@ -248,13 +258,13 @@ TEST_F(Export, ErrorLinesAreJoinedAndTheExitStatusIsIgnored)
     }
 }
 
-TEST_F(Export, TextThatIsNotUtf8EndsTheReadingWithTheMessagesSoFar)
+TEST_F(Export, FfmpegWithoutTheNamedEncoderFails)
 {
-    // Without the stop, `yes` would write forever and the run would never end.
-    auto ffmpeg = fake_ffmpeg("printf '[error] first\\n[error] sec\\377ond\\n' >&2\nexec yes '[error] more' >&2\n");
-    auto status = run_export(ffmpeg, {});
+    // FFmpeg writes only a fatal line for this and ends with status 1.
+    auto status = run_export(system_ffmpeg,
+        {"-f", "lavfi", "-i", "testsrc=duration=0.1", "-c:v", "snibo_no_such_encoder", "-f", "null", "-"});
     ASSERT_FALSE(status);
-    EXPECT_EQ(status.error().message, "[error] first");
+    EXPECT_EQ(status.error().message, "[fatal] Unknown encoder 'snibo_no_such_encoder'");
 }
 
 TEST_F(Export, FfmpegThatCannotStartGivesTheSystemsMessage)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/ffmpeg_log.h"
+#include "engine/utf8.h"
 
 namespace snibo {
 namespace {
@@ -141,36 +142,44 @@ TEST(FfmpegLog, PiecesOfAnySizeReadTheSameAsTheWhole)
     for (std::size_t piece = 1; piece <= 7; ++piece) {
         FfmpegLogReader reader;
         for (std::size_t at = 0; at < text.size(); at += piece)
-            ASSERT_TRUE(reader.feed(std::string_view(text).substr(at, piece))) << piece;
+            reader.feed(std::string_view(text).substr(at, piece));
         reader.finish();
         EXPECT_EQ(reader.error_lines(), whole) << piece;
     }
 }
 
-TEST(FfmpegLog, BytesThatAreNotTextEndTheReading)
+TEST(FfmpegLog, BytesThatAreNotTextAreReplacedAndReadingGoesOn)
 {
-    const std::string not_text[] = {
-        "\xFF",              // never in UTF-8
-        "\x80",              // a continuation byte without a lead
-        "\xC0\x80",          // an overlong form
-        "\xED\xA0\x80",      // a surrogate
-        "\xF4\x90\x80\x80",  // above U+10FFFF
-        "\xC3(",             // a lead without its continuation
-    };
-    for (const auto& bad : not_text) {
-        FfmpegLogReader reader;
-        EXPECT_TRUE(reader.feed("[error] before\n[error] same line "));
-        EXPECT_FALSE(reader.feed(bad + " rest\n[error] after\n"));
-        EXPECT_FALSE(reader.feed("[error] later\n"));
-        reader.finish();
-        EXPECT_EQ(reader.error_lines(), Lines{"[error] before"});
-    }
-
-    // A character cut short by the end of the stream cannot be read either.
+    // A file name in the log that is not UTF-8 must not hide the error lines after it.
     FfmpegLogReader reader;
-    EXPECT_TRUE(reader.feed("[error] before\n[error] cut \xE2\x82"));
+    reader.feed("[info] Input #0, from 'file:sec\xFFond.mp4':\n[error] named sec\xFF");
+    reader.feed("ond\n[fatal] cut \xE2\x82");
+    reader.feed("\n[error] after\n");
     reader.finish();
-    EXPECT_EQ(reader.error_lines(), Lines{"[error] before"});
+    EXPECT_EQ(reader.error_lines(), (Lines{"[error] named sec\uFFFDond", "[error] after"}));
+    EXPECT_EQ(reader.fatal_lines(), Lines{"[fatal] cut \uFFFD"});
+}
+
+TEST(Utf8, EachMaximalPartOfABrokenCharacterBecomesOneReplacement)
+{
+    struct Case {
+        std::string text;
+        std::string valid;
+    };
+    const Case cases[] = {
+        {"caf\xC3\xA9 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xF0\x9F\x98\x80"},
+        {"\xFF", "\uFFFD"},                      // never in UTF-8
+        {"\x80\x80", "\uFFFD\uFFFD"},            // continuation bytes without a lead
+        {"\xC0\x80", "\uFFFD\uFFFD"},            // an overlong form
+        {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},  // a surrogate
+        {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
+        {"\xC3(", "\uFFFD("},                    // a lead without its continuation
+        {"\xF0\x9F\x98", "\uFFFD"},              // a character cut short
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(valid_utf8(c.text), c.valid);
+        EXPECT_EQ(is_valid_utf8(c.text), c.text == c.valid);
+    }
 }
 
 TEST(FfmpegLog, MessagesAreJoinedWithSemicolonAndSpace)
