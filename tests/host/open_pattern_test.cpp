@@ -24,8 +24,22 @@ TEST(OpenPattern, AdmitsTheFiveSchemesFollowedByAWordCharacterAndMore)
         {"https://x", false},  // one more character is needed after the word character
         {"https:///x", false},
         {"https://-x", false},
-        {"https://é.example", false},  // not an ASCII word character
+        // Letters and digits of every script are word characters; other characters are not.
+        {"https://é.example", true},
+        {"file:///Видео/clip.mp4", true},
+        {"file:///日本/clip.mp4", true},
+        {"mailto:ünal@example.com", true},
+        {"file:///٣/clip.mp4", true},
+        {"https://é", false},
+        {"https://\u00a0x", false},  // a no-break space
+        {"https://\u2028x", false},  // a line separator
+        {"https://\xc3x", false},    // broken UTF-8
+        {"https://\xe9x", false},
+        // The whole text must match: a line break anywhere ends it early.
         {"https://a\n", false},
+        {"https://ab\njavascript:alert(1)", false},
+        {"file:///home/a\n/etc/passwd", false},
+        {"https://ab\r\n", false},
         {"file://relative/clip.mp4", false},
         {"HTTPS://example.com", false},
         {"javascript:alert(1)", false},
