@@ -1,8 +1,7 @@
 #include "host/gtk/dialogs.h"
 
-#include <cctype>
-
 #include "host/access_scope.h"
+#include "host/file_filter.h"
 #include "host/gtk/test_hooks.h"
 
 namespace snibo {
@@ -23,23 +22,6 @@ bool flag_option(const json& options, const char* key)
     return found != options.end() && found->is_boolean() && found->get<bool>();
 }
 
-// GTK's patterns are case-sensitive; a filter for "mp4" must also show "CLIP.MP4".
-std::string any_case_pattern(const std::string& extension)
-{
-    std::string pattern = "*.";
-    for (unsigned char c : extension) {
-        if (std::isalpha(c)) {
-            pattern += '[';
-            pattern += static_cast<char>(std::tolower(c));
-            pattern += static_cast<char>(std::toupper(c));
-            pattern += ']';
-        } else {
-            pattern += static_cast<char>(c);
-        }
-    }
-    return pattern;
-}
-
 void add_filters(GtkFileChooser* chooser, const json& options)
 {
     auto filters = options.find("filters");
@@ -50,7 +32,7 @@ void add_filters(GtkFileChooser* chooser, const json& options)
         gtk_file_filter_set_name(filter, text_option(entry, "name").c_str());
         for (const auto& extension : entry.value("extensions", json::array())) {
             if (extension.is_string())
-                gtk_file_filter_add_pattern(filter, any_case_pattern(extension.get<std::string>()).c_str());
+                gtk_file_filter_add_pattern(filter, file_filter_pattern(extension.get<std::string>()).c_str());
         }
         gtk_file_chooser_add_filter(chooser, filter);
     }
