@@ -115,12 +115,13 @@ describe("ExportQueueRunner", () => {
     expect(store.queue).toEqual([]);
   });
 
-  it("runs two identical records pushed one after the other both", async () => {
+  it.each([
+    ["two equal records", (record: ExportRecord) => [{ ...record }, { ...record }]],
+    ["the same record object twice", (record: ExportRecord) => [record, record]],
+  ])("runs both of %s pushed one after the other", async (_, pushes) => {
     start();
-    const record = still("/out/same.png");
     act(() => {
-      store.pushExport({ ...record });
-      store.pushExport({ ...record });
+      for (const record of pushes(still("/out/same.png"))) store.pushExport(record);
     });
     await flush();
     await act(async () => exports[0].answer.resolve(null));

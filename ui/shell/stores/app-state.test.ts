@@ -30,20 +30,19 @@ describe("appReducer", () => {
     expect(apply({ type: "video", video: { clipEnd: 0.5 } }).video).toEqual({ path: "", clipStart: 0, clipEnd: 0.5 });
   });
 
-  it("queues at the tail, shifts from the head, and keeps identical pushes apart", () => {
-    const copy = { ...still };
+  it("queues at the tail, shifts from the head, and makes every push an entry of its own", () => {
+    // The same record object pushed twice still gives two distinct entries.
     const state = apply(
       { type: "queue-push", command: still },
-      { type: "queue-push", command: copy },
+      { type: "queue-push", command: still },
       { type: "queue-push", command: clip },
     );
-    expect(state.queue).toHaveLength(3);
-    expect(state.queue[0]).toBe(still);
-    expect(state.queue[1]).toBe(copy);
+    expect(state.queue).toEqual([still, still, clip]);
     expect(state.queue[0]).not.toBe(state.queue[1]);
 
     const shifted = appReducer(state, { type: "queue-shift" });
-    expect(shifted.queue).toEqual([copy, clip]);
+    expect(shifted.queue).toEqual([still, clip]);
+    expect(shifted.queue[0]).toBe(state.queue[1]);
     expect(state.queue).toHaveLength(3); // the old state value is untouched
   });
 

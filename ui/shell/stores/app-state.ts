@@ -27,7 +27,9 @@ export function appReducer(state: AppState, action: AppAction): AppState {
     case "videos":
       return { ...state, videos: action.videos, index: new VideoSearchIndex(action.videos) };
     case "queue-push":
-      return { ...state, queue: [...state.queue, action.command] };
+      // Every push is an entry of its own, even of a record pushed before: the runner tells a new
+      // head by identity. The copy also keeps the queued record from changes to the pushed one.
+      return { ...state, queue: [...state.queue, { ...action.command }] };
     case "queue-shift":
       return state.queue.length ? { ...state, queue: state.queue.slice(1) } : state;
     default:
