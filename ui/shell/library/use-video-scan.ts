@@ -19,6 +19,14 @@ export function useVideoScan(): VideoScan {
   const [error, setError] = useState("");
   // A scan started while another runs replaces it: only the latest one's outcome is kept.
   const latest = useRef(0);
+  // Once the page has gone, none of its scans is the latest: a list it finds late must not
+  // replace one that a newer page has found since.
+  useEffect(
+    () => () => {
+      latest.current++;
+    },
+    [],
+  );
 
   const scan = useCallback(() => {
     const run = ++latest.current;
