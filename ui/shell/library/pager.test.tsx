@@ -1,4 +1,6 @@
+/// <reference types="node" />
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { readFileSync } from "node:fs";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { Pager } from "./pager";
 import { pagerButtons } from "./pager-buttons";
@@ -65,6 +67,30 @@ describe("Pager", () => {
     fireEvent.click(screen.getByTitle("Jump to page"));
     expect(prompt).toHaveBeenCalledWith("Enter a page number");
     expect(goTo).toHaveBeenCalledWith(page);
+  });
+
+  it("keeps the current page's colour while it is hovered or focused", () => {
+    // jsdom resolves no custom properties and cannot hover: the pager's own style sheet is applied
+    // with each palette colour written out, and its hover rules apply to a marked button.
+    const palette = ["primary", "primary-bright", "primary-muted", "neutral-9"];
+    const sheet = readFileSync(import.meta.dirname + "/pager.css", "utf8")
+      .replaceAll(":hover", "[data-hovered]")
+      .replace(/var\(--color-([a-z0-9-]+)\)/g, (_: string, name: string) => `rgb(${palette.indexOf(name) + 1}, 0, 0)`);
+    const style = document.head.appendChild(document.createElement("style"));
+    style.textContent = sheet;
+    try {
+      render(<Pager goTo={vi.fn()} page={1} count={3} />);
+      const colour = (element: HTMLElement) => palette[Number(/rgb\((\d+)/.exec(getComputedStyle(element).color)![1]) - 1];
+      const current = screen.getByTitle("Jump to page");
+      const other = screen.getByRole("button", { name: "3" });
+      expect([colour(current), colour(other)]).toEqual(["neutral-9", "primary"]);
+      for (const button of [current, other]) button.setAttribute("data-hovered", "");
+      expect([colour(current), colour(other)]).toEqual(["neutral-9", "primary-bright"]);
+      current.focus();
+      expect(colour(current)).toBe("neutral-9");
+    } finally {
+      style.remove();
+    }
   });
 
   it("cannot jump with a single page", () => {
