@@ -49,6 +49,14 @@ describe("FfmpegGate", () => {
     expect(invoke).toHaveBeenCalledTimes(1);
   });
 
+  it("labels its spinner with the message beside it", async () => {
+    renderGate();
+    expect(screen.getByRole("progressbar", { name: "checking ffmpeg installation..." })).toBeDefined();
+    await answer("is_ffmpeg_installed", { value: false });
+    fireEvent.click(screen.getByRole("button", { name: "install ffmpeg for me" }));
+    expect(screen.getByRole("progressbar", { name: "installing ffmpeg (this may take a few minutes)..." })).toBeDefined();
+  });
+
   it("installs on request and shows the page after continue", async () => {
     renderGate();
     await answer("is_ffmpeg_installed", { value: false });

@@ -72,18 +72,18 @@ export function FfmpegGate({ children }: { children: ReactNode }) {
 }
 
 function Progress({ installing }: { installing: boolean }) {
+  const message = installing ? (
+    <>
+      installing <b>ffmpeg</b> (this may take a few minutes)...
+    </>
+  ) : (
+    <>
+      checking <b>ffmpeg</b> installation...
+    </>
+  );
   return (
     <div className="ffmpeg-gate-progress" role="status">
-      <Spinner />
-      {installing ? (
-        <p>
-          installing <b>ffmpeg</b> (this may take a few minutes)...
-        </p>
-      ) : (
-        <p>
-          checking <b>ffmpeg</b> installation...
-        </p>
-      )}
+      <Spinner message={message} />
     </div>
   );
 }

@@ -1,8 +1,8 @@
-import { useId } from "react";
+import { useId, type ReactNode } from "react";
 import "./spinner.css";
 
 // An endless progress indicator; the message, if any, also names it for assistive technology.
-export function Spinner({ message }: { message?: string }) {
+export function Spinner({ message }: { message?: ReactNode }) {
   const messageId = useId();
   return (
     <div className="spinner">
