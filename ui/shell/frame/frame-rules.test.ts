@@ -1,8 +1,11 @@
+import type { ReactElement } from "react";
+import type { RouteObject } from "react-router";
 import { describe, expect, it } from "vitest";
 import { canPlay, mediaTypeOf } from "./can-play";
 import { editLink } from "./edit-link";
-import { errorDetails } from "./error-view";
+import { ErrorView, errorDetails } from "./error-view";
 import { fullscreenAction } from "./fullscreen-keys";
+import { routes } from "./routes";
 
 // A player that knows a few registered types, as WebKitGTK's does.
 const player: Pick<HTMLMediaElement, "canPlayType"> = {
@@ -55,5 +58,13 @@ describe("error details", () => {
     const cyclic: Record<string, unknown> = {};
     cyclic.self = cyclic;
     expect(errorDetails(cyclic)).toBe("Unknown error");
+  });
+});
+
+describe("routes", () => {
+  it("give every route, the root and the index included, the error view as its error display", () => {
+    const everyRoute = (list: RouteObject[]): RouteObject[] => list.flatMap((route) => [route, ...everyRoute(route.children ?? [])]);
+    const displays = everyRoute(routes).map((route) => [route.index ? "index" : route.path, (route.errorElement as ReactElement | undefined)?.type]);
+    expect(displays).toEqual(["/", "index", "edit", "videos/:page?", "settings", "queue", "debug"].map((route) => [route, ErrorView]));
   });
 });

@@ -16,7 +16,7 @@ export const routes: RouteObject[] = [
     element: <AppFrame />,
     errorElement: <ErrorView />,
     children: [
-      { index: true, element: <Navigate to="/videos" replace /> },
+      { index: true, element: <Navigate to="/videos" replace />, errorElement: <ErrorView /> },
       page("edit", <EditorPage />),
       page("videos/:page?", <LibraryPage />),
       page("settings", <SettingsPage />),
