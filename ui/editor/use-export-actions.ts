@@ -1,6 +1,7 @@
-// The export actions bound to the page's video, the queue and the audio setting. Failures are
-// not the user's business here (the queue reports export errors), so they go to the console.
+// The export actions bound to the page's video, the queue and the audio setting. The user asked
+// for them, so a failure (of the save dialog, say) is shown; the queue reports export errors.
 import { useMemo } from "react";
+import { reportToUser } from "../shell/report-failure";
 import { useAppStore } from "../shell/stores/app-store";
 import { useSettings } from "../shell/stores/settings-store";
 import type { EditorSession } from "./editor-session";
@@ -11,9 +12,7 @@ export function useExportActions(session: EditorSession, videoPath: string) {
   const { saveAudio } = useSettings().settings;
   return useMemo(() => {
     const context: ExportContext = { session, videoPath, saveAudio, pushExport };
-    const run = (action: (context: ExportContext) => Promise<void>) => () => {
-      action(context).catch((error: unknown) => console.error(error));
-    };
+    const run = (action: (context: ExportContext) => Promise<void>) => () => reportToUser(action(context));
     return { saveImage: run(saveImage), saveClip: run(saveClip) };
   }, [session, videoPath, saveAudio, pushExport]);
 }

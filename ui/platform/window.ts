@@ -54,9 +54,16 @@ export function onFileDrop(listener: (paths: string[]) => void): Unlisten {
 // which may call `close()` itself.
 export function onCloseRequested(listener: () => void): Unlisten {
   window.addEventListener("snibo:close-requested", listener);
-  void shell("window.listenCloseRequested", { listen: true });
+  listenCloseRequested(true);
   return () => {
     window.removeEventListener("snibo:close-requested", listener);
-    void shell("window.listenCloseRequested", { listen: false });
+    listenCloseRequested(false);
   };
+}
+
+// Nobody waits for the host to take note, so a failure can only go to the console.
+function listenCloseRequested(listen: boolean): void {
+  shell("window.listenCloseRequested", { listen }).catch((failure: unknown) =>
+    console.error("cannot change whether closing is held back", failure),
+  );
 }

@@ -5,6 +5,7 @@ import { Outlet, useNavigate } from "react-router";
 import { appWindow } from "../../platform";
 import { FfmpegGate } from "../gate/ffmpeg-gate";
 import { Section } from "../look";
+import { reportToUser } from "../report-failure";
 import { applyFullscreenKey } from "./fullscreen-keys";
 import { openPath } from "./open-video";
 import { Sidebar } from "./sidebar";
@@ -14,10 +15,10 @@ export function AppFrame() {
   const navigate = useNavigate();
 
   // Of the dropped paths only the first is opened.
-  useEffect(() => appWindow.onFileDrop((paths) => void openPath(paths[0], navigate)), [navigate]);
+  useEffect(() => appWindow.onFileDrop((paths) => reportToUser(openPath(paths[0], navigate))), [navigate]);
 
   useEffect(() => {
-    const onKeyUp = (event: KeyboardEvent) => void applyFullscreenKey(event);
+    const onKeyUp = (event: KeyboardEvent) => reportToUser(applyFullscreenKey(event));
     window.addEventListener("keyup", onKeyUp);
     return () => window.removeEventListener("keyup", onKeyUp);
   }, []);

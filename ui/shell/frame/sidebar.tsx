@@ -3,6 +3,7 @@ import { useRef } from "react";
 import { NavLink, useNavigate } from "react-router";
 import { useAppStore } from "../stores/app-store";
 import { Heading, Icon, Logo, Section, type IconName } from "../look";
+import { reportToUser } from "../report-failure";
 import { editLink } from "./edit-link";
 import { openVideo } from "./open-video";
 import "./sidebar.css";
@@ -37,7 +38,7 @@ export function Sidebar() {
       <Section>
         <ul className="sidebar-list">
           <li>
-            <button type="button" title="Open file" aria-label="Open file" className="sidebar-entry" onClick={() => void openVideo(navigate)}>
+            <button type="button" title="Open file" aria-label="Open file" className="sidebar-entry" onClick={() => reportToUser(openVideo(navigate))}>
               <Icon name="open" />
             </button>
           </li>

@@ -3,6 +3,7 @@ import { Link } from "react-router";
 import { files, mediaUrl } from "../../platform";
 import { editLink } from "../frame/edit-link";
 import { Icon } from "../look";
+import { reportToUser } from "../report-failure";
 import type { VideoEntry } from "../types";
 import { folderUrl } from "./folder-path";
 import { queuePreview } from "./preview-queue";
@@ -39,7 +40,7 @@ export function VideoTile({ video }: { video: VideoEntry }) {
     // The button sits inside the tile's link, which must not follow.
     event.preventDefault();
     event.stopPropagation();
-    files.openUrl(folderUrl(video.path)).catch(() => {});
+    reportToUser(files.openUrl(folderUrl(video.path)));
   };
   return (
     <Link ref={tile} to={editLink(video.path)} className="video-tile">

@@ -1,5 +1,6 @@
 import { useEffect } from "react";
 import { appWindow } from "../../platform";
+import { reportToConsole } from "../report-failure";
 
 // "snibo", then " | " and each part that is not blank, trimmed.
 export function windowTitle(parts: string | string[]): string {
@@ -17,7 +18,6 @@ export function WindowTitle({ parts }: { parts: string | string[] }) {
   return null;
 }
 
-// The title is cosmetic: where no window answers (a page drawn on its own) it is simply not set.
 function setTitle(title: string): void {
-  appWindow.setTitle(title).catch(() => {});
+  reportToConsole(appWindow.setTitle(title), "cannot set the window title");
 }

@@ -6,7 +6,7 @@ import type { ExportRecord } from "../types";
 import { QuitGuard, quitQuestion } from "./quit-guard";
 
 vi.mock("../../platform", () => ({
-  dialogs: { confirm: vi.fn() },
+  dialogs: { confirm: vi.fn(), message: vi.fn() },
   appWindow: { onCloseRequested: vi.fn(), close: vi.fn() },
 }));
 
@@ -33,6 +33,7 @@ beforeEach(() => {
   });
   vi.mocked(appWindow.close).mockReset().mockResolvedValue(undefined);
   vi.mocked(dialogs.confirm).mockReset();
+  vi.mocked(dialogs.message).mockReset().mockResolvedValue(undefined);
   render(
     <AppStoreProvider>
       <QuitGuard />
@@ -41,7 +42,10 @@ beforeEach(() => {
   );
 });
 
-afterEach(cleanup);
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+});
 
 describe("QuitGuard", () => {
   it.each([
@@ -73,6 +77,19 @@ describe("QuitGuard", () => {
     vi.mocked(dialogs.confirm).mockResolvedValueOnce(true);
     await act(async () => requestClose());
     expect(dialogs.confirm).toHaveBeenLastCalledWith(quitQuestion(1));
+    expect(appWindow.close).toHaveBeenCalledTimes(1);
+  });
+
+  it("shows the user a question that could not be asked", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    act(() => store.pushExport(record));
+    vi.mocked(dialogs.confirm).mockRejectedValueOnce("no dialog today");
+    await act(async () => requestClose());
+    expect(dialogs.message).toHaveBeenCalledWith("no dialog today", { kind: "error" });
+    expect(appWindow.close).not.toHaveBeenCalled();
+    // The next close request asks again.
+    vi.mocked(dialogs.confirm).mockResolvedValueOnce(true);
+    await act(async () => requestClose());
     expect(appWindow.close).toHaveBeenCalledTimes(1);
   });
 });

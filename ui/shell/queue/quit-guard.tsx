@@ -1,6 +1,7 @@
 // Asks before the window closes while exports are pending.
 import { useEffect, useRef } from "react";
 import { appWindow, dialogs } from "../../platform";
+import { reportToUser } from "../report-failure";
 import { useAppStore } from "../stores/app-store";
 
 export function quitQuestion(pending: number): string {
@@ -19,11 +20,12 @@ export function QuitGuard() {
     return appWindow.onCloseRequested(() => {
       if (asking.current) return;
       asking.current = true;
-      dialogs
-        .confirm(quitQuestion(pending))
-        .then((quit) => (quit ? appWindow.close() : undefined))
-        .catch((failure: unknown) => console.error("cannot ask before closing", failure))
-        .finally(() => (asking.current = false));
+      reportToUser(
+        dialogs
+          .confirm(quitQuestion(pending))
+          .then((quit) => (quit ? appWindow.close() : undefined))
+          .finally(() => (asking.current = false)),
+      );
     });
   }, [pending]);
 

@@ -1,6 +1,7 @@
 import { useEffect, useRef } from "react";
 import { dialogs } from "../../platform";
 import { Button, Icon } from "../look";
+import { reportToUser } from "../report-failure";
 import { useSettings } from "../stores/settings-store";
 import { withoutFolder } from "./setting-fields";
 
@@ -33,7 +34,7 @@ export function FolderList() {
           <span className="settings-folder-path">{folder}</span> <Icon name="x" />
         </button>
       ))}
-      <Button className="settings-add-folder" onClick={() => void add().catch((failure) => console.error("folder dialog failed", failure))}>
+      <Button className="settings-add-folder" onClick={() => reportToUser(add())}>
         add new folder <Icon name="+" />
       </Button>
       <p>if no folders are set, your OS default video directory is used instead</p>

@@ -16,7 +16,11 @@ function showSettings(settings: object = {}) {
 }
 
 describe("settings page", () => {
-  beforeEach(() => localStorage.clear());
+  beforeEach(() => {
+    localStorage.clear();
+    // A host that answers every operation (here only the window title) with nothing.
+    window.webkit = { messageHandlers: { snibo: { postMessage: async () => ({ ok: null }) } } };
+  });
   afterEach(cleanup);
 
   it.each([

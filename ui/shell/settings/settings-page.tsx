@@ -1,5 +1,6 @@
 import { useId, type ReactNode } from "react";
 import { Button, Heading, Icon, Page, PageHeader, WindowTitle } from "../look";
+import { reportToUser } from "../report-failure";
 import { useSettings } from "../stores/settings-store";
 import { AboutPanel } from "./about-panel";
 import { Choices } from "./choices";
@@ -92,7 +93,7 @@ export function SettingsPage() {
         </Row>
         <Row label="reset to default">
           {() => (
-            <Button title="Reset settings" aria-label="Reset settings" onClick={() => void resetSettings()}>
+            <Button title="Reset settings" aria-label="Reset settings" onClick={() => reportToUser(resetSettings())}>
               <Icon name="danger" />
             </Button>
           )}
