@@ -1,5 +1,5 @@
 // A press on the picture: dragging draws a new crop rectangle, a click plays or pauses.
-import { startDrag } from "./drag-gesture";
+import type { DragGesture } from "./drag-gesture";
 import type { EditorSession } from "./editor-session";
 
 // The box takes the picture's current shape, then fractions are measured across it.
@@ -10,9 +10,10 @@ function fitBoxToPicture(session: EditorSession): void {
   }
 }
 
-export function startCropDrag(session: EditorSession, press: PointerEvent): void {
+// The gesture of a press on the picture; null while there is no crop box to measure across.
+export function cropGesture(session: EditorSession): DragGesture | null {
   const box = session.cropBox;
-  if (!box) return;
+  if (!box) return null;
   let origin = { x: 0, y: 0 };
   let last = origin;
   let size = { width: 0, height: 0 };
@@ -25,7 +26,7 @@ export function startCropDrag(session: EditorSession, press: PointerEvent): void
   const dragged = () =>
     Math.abs(last.x - origin.x) * size.width > 1 && Math.abs(last.y - origin.y) * size.height > 1;
 
-  startDrag(press, {
+  return {
     start(event) {
       fitBoxToPicture(session);
       origin = last = pointAt(event);
@@ -34,8 +35,9 @@ export function startCropDrag(session: EditorSession, press: PointerEvent): void
       last = pointAt(event);
       if (dragged()) session.setCrop(origin.x, origin.y, last.x, last.y);
     },
-    release() {
-      if (!dragged()) session.togglePlay();
+    end(how) {
+      // A gesture the system cancelled was no click.
+      if (how === "release" && !dragged()) session.togglePlay();
     },
-  });
+  };
 }

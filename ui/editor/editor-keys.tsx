@@ -29,9 +29,9 @@ function runCommand(session: EditorSession, command: EditorCommand, saveClip: ()
     case "frame":
       return session.stepBy(command.direction * frameTime);
     case "clip-start":
-      return void session.seekTo(session.range.get().start * duration);
+      return session.jumpTo(session.range.get().start);
     case "clip-end":
-      return void session.seekTo(session.rangeEnd() * duration);
+      return session.jumpTo(session.rangeEnd());
     case "restart-clip":
       return session.restartClip();
     case "toggle-preview":

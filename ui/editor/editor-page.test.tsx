@@ -1,87 +1,10 @@
-import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
-import { Profiler } from "react";
-import { createMemoryRouter, RouterProvider, useRouteError } from "react-router";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { AppStoreProvider, useAppStore, type AppStore } from "../shell/stores/app-store";
-import { SettingsProvider } from "../shell/stores/settings-store";
-import { EditorPage } from "./editor-page";
-import { ClipSaveFilters } from "./export-records";
+import { act, fireEvent, screen, within } from "@testing-library/react";
+import { describe, expect, it, vi } from "vitest";
 import { formatTime } from "../shell/format-time";
-import { giveMedia, installFrameCallbacks } from "./test-video";
+import { ClipSaveFilters } from "./export-records";
+import { editLink, host, loadVideo, percent, renderEditor, useEditorHost, videoPath } from "./test-editor";
 
-const videoPath = "/home/me/Videos/holiday clip.mp4";
-const editLink = (path: string) => "/edit?v=" + encodeURIComponent(path);
-
-// The host answers through the page's message channel; here the save dialog answers `saveAnswer`.
-let saveAnswer: string | null = null;
-const postMessage = vi.fn(async (message: { op?: string }) => ({ ok: message.op === "dialog.save" ? saveAnswer : null }));
-
-let frames: ReturnType<typeof installFrameCallbacks>;
-beforeEach(() => {
-  frames = installFrameCallbacks();
-  window.webkit = { messageHandlers: { snibo: { postMessage } } };
-  saveAnswer = null;
-});
-afterEach(() => {
-  cleanup();
-  vi.restoreAllMocks();
-  postMessage.mockClear();
-  localStorage.clear();
-});
-
-function RouteFailure() {
-  return <p>{(useRouteError() as Error).message}</p>;
-}
-
-function renderEditor(path = editLink(videoPath)) {
-  let commits = 0;
-  let store!: AppStore;
-  function StoreProbe() {
-    store = useAppStore();
-    return null;
-  }
-  const router = createMemoryRouter(
-    [
-      {
-        path: "/edit",
-        element: (
-          <Profiler id="editor" onRender={() => commits++}>
-            <EditorPage />
-          </Profiler>
-        ),
-        errorElement: <RouteFailure />,
-      },
-      { path: "/videos", element: null },
-    ],
-    { initialEntries: [path] },
-  );
-  const view = render(
-    <SettingsProvider>
-      <AppStoreProvider>
-        <StoreProbe />
-        <RouterProvider router={router} />
-      </AppStoreProvider>
-    </SettingsProvider>,
-  );
-  const find = <E extends Element>(selector: string) => view.container.querySelector<E>(selector)!;
-  return { router, find, commits: () => commits, store: () => store };
-}
-
-// A loaded 10 s 640x360 video, with the picture box and the timeline laid out as given.
-function loadVideo(find: ReturnType<typeof renderEditor>["find"]) {
-  const video = giveMedia(find<HTMLVideoElement>("video"), { duration: 10, videoWidth: 640, videoHeight: 360 });
-  fireEvent(video, new Event("loadedmetadata"));
-  place(find(".crop"), 0, 0, 640, 360);
-  place(find(".progress"), 100, 400, 1000, 40);
-  place(find(".trackbar"), 100, 400, 1000, 40);
-  return video;
-}
-
-function place(element: Element, left: number, top: number, width: number, height: number) {
-  element.getBoundingClientRect = () => new DOMRect(left, top, width, height);
-}
-
-const percent = (element: HTMLElement, property: "left" | "width") => parseFloat(element.style[property]);
+useEditorHost();
 
 describe("EditorPage", () => {
   it("fails with a message when no video is named", () => {
@@ -105,7 +28,7 @@ describe("EditorPage", () => {
     const rendered = commits();
     for (let frame = 1; frame <= 120; ++frame) {
       // act() flushes any rendering the frame would have caused.
-      act(() => frames.presentFrame(frame / 60));
+      act(() => host.frames.presentFrame(frame / 60));
       expect(find(".time").textContent).toBe(`${formatTime(frame / 60)} / 00:10.000`);
       const played = parseFloat(find<HTMLElement>(".progress-fill").style.transform.slice("translateX(".length));
       expect(played).toBeCloseTo((100 * frame) / 60 / 10, 6);
@@ -120,20 +43,20 @@ describe("EditorPage", () => {
     const range = find<HTMLElement>(".clip");
 
     fireEvent.pointerDown(find(".clip-handle.end"), { clientX: 1100, button: 0 });
-    for (let x = 1100; x >= 600; x -= 10) fireEvent.pointerMove(window, { clientX: x });
+    for (let x = 1100; x >= 600; x -= 10) fireEvent.pointerMove(window, { clientX: x, buttons: 1 });
     fireEvent.pointerUp(window, { clientX: 600 });
     expect(percent(range, "width")).toBeCloseTo(50, 6);
     // The picture follows the handle.
     expect(video.currentTime).toBeCloseTo(5, 9);
 
     fireEvent.pointerDown(range, { clientX: 300, button: 0 });
-    for (let x = 300; x <= 400; x += 5) fireEvent.pointerMove(window, { clientX: x });
+    for (let x = 300; x <= 400; x += 5) fireEvent.pointerMove(window, { clientX: x, buttons: 1 });
     fireEvent.pointerUp(window, { clientX: 400 });
     expect(percent(range, "left")).toBeCloseTo(10, 6);
     expect(percent(range, "width")).toBeCloseTo(50, 6);
 
     fireEvent.pointerDown(video, { clientX: 64, clientY: 36 });
-    for (let step = 1; step <= 32; ++step) fireEvent.pointerMove(window, { clientX: 64 + step * 8, clientY: 36 + step * 4.5 });
+    for (let step = 1; step <= 32; ++step) fireEvent.pointerMove(window, { clientX: 64 + step * 8, clientY: 36 + step * 4.5, buttons: 1 });
     fireEvent.pointerUp(window, { clientX: 320, clientY: 180 });
     const tint = screen.getByTitle("Remove crop");
     expect(tint.hidden).toBe(false);
@@ -147,13 +70,13 @@ describe("EditorPage", () => {
     const { find } = renderEditor();
     const video = loadVideo(find);
     fireEvent.pointerDown(video, { clientX: 100, clientY: 100 });
-    fireEvent.pointerMove(window, { clientX: 150, clientY: 101 });
+    fireEvent.pointerMove(window, { clientX: 150, clientY: 101, buttons: 1 });
     fireEvent.pointerUp(window, { clientX: 150, clientY: 101 });
     expect(screen.getByTitle("Pause")).toBeDefined();
     expect(screen.getByTitle("Remove crop").hidden).toBe(true);
 
     fireEvent.pointerDown(video, { clientX: 0, clientY: 0 });
-    fireEvent.pointerMove(window, { clientX: 320, clientY: 180 });
+    fireEvent.pointerMove(window, { clientX: 320, clientY: 180, buttons: 1 });
     fireEvent.pointerUp(window, { clientX: 320, clientY: 180 });
     fireEvent.click(screen.getByTitle("Remove crop"));
     expect(screen.getByTitle("Remove crop").style.clipPath).toContain("0% 0%, 100% 0%, 100% 100%, 0% 100%");
@@ -194,9 +117,9 @@ describe("EditorPage", () => {
   it("saves a clip on Ctrl+S through the clip dialog", async () => {
     const { find, store } = renderEditor();
     loadVideo(find);
-    saveAnswer = "/home/me/out.mp4";
+    host.saveAnswer = "/home/me/out.mp4";
     await act(async () => void fireEvent.keyDown(window, { key: "s", ctrlKey: true }));
-    expect(postMessage).toHaveBeenCalledWith({
+    expect(host.postMessage).toHaveBeenCalledWith({
       kind: "shell",
       op: "dialog.save",
       args: { defaultPath: "holiday clip", filters: ClipSaveFilters },
@@ -204,6 +127,54 @@ describe("EditorPage", () => {
     expect(store().queue).toEqual([
       { command: "vid_to_clip", input: videoPath, output: "/home/me/out.mp4", start: 0, duration: 10, audio: true, x: 0, y: 0, w: 1, h: 1 },
     ]);
+  });
+
+  it("follows the player's duration after the metadata, as for a recording stored without one", async () => {
+    const { find, store } = renderEditor();
+    // The player knows no end of such a file at first, and finds it later.
+    const facts = { duration: Infinity, videoWidth: 640, videoHeight: 360 };
+    const video = loadVideo(find, facts);
+    facts.duration = 20;
+    fireEvent(video, new Event("durationchange"));
+    expect(find(".time").textContent).toBe("0 / 00:20.000");
+
+    // The range is marked, jumped to and saved with the duration found.
+    const seekBar = find(".progress");
+    fireEvent.pointerDown(seekBar, { clientX: 350, shiftKey: true, button: 0 });
+    fireEvent.pointerDown(seekBar, { clientX: 850, shiftKey: true, button: 2 });
+    fireEvent.keyDown(window, { key: "]" });
+    expect(video.currentTime).toBeCloseTo(15, 9);
+    expect(find(".time").textContent).toBe("00:15.000 / 00:20.000");
+    host.saveAnswer = "/home/me/out.webm";
+    await act(async () => void fireEvent.click(screen.getByTitle("Save clip")));
+    expect(store().queue).toEqual([expect.objectContaining({ start: 5, duration: 10 })]);
+  });
+
+  it.each([Infinity, NaN])("keeps a duration of %d out of the read-out and the exports", async (duration) => {
+    const { find, store } = renderEditor();
+    const video = loadVideo(find, { duration, videoWidth: 640, videoHeight: 360 });
+    expect(find(".time").textContent).toBe("0 / 00:00.000");
+    fireEvent.keyDown(window, { key: "ArrowRight", ctrlKey: true });
+    expect(video.currentTime).toBe(0);
+    host.saveAnswer = "/home/me/out.mp4";
+    await act(async () => void fireEvent.click(screen.getByTitle("Save clip")));
+    expect(host.saveDialogs()).toEqual([]);
+    expect(store().queue).toEqual([]);
+  });
+
+  it("steps one frame past either end onto the other, while the clip end keys stay at the end", () => {
+    const { find } = renderEditor();
+    const video = loadVideo(find);
+    const lastFrame = 10 - 1 / 60;
+    fireEvent.keyDown(window, { key: "ArrowRight", ctrlKey: true });
+    expect(video.currentTime).toBeCloseTo(lastFrame, 9);
+    fireEvent.keyDown(window, { key: "." });
+    expect(video.currentTime).toBe(0);
+    expect(find(".time").textContent).toBe("00:00.000 / 00:10.000");
+    fireEvent.keyDown(window, { key: "," });
+    expect(video.currentTime).toBeCloseTo(lastFrame, 9);
+    fireEvent.keyDown(window, { key: "]" });
+    expect(video.currentTime).toBeCloseTo(lastFrame, 9);
   });
 
   it("lists the shortcuts with their key caps in the help panel", () => {

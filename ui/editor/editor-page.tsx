@@ -1,11 +1,12 @@
 // The editor: one video with its player, timeline, crop, controls and export actions. The page
 // itself renders only when its video changes; everything live is drawn by its parts.
-import { useState } from "react";
+import { useState, type PointerEvent } from "react";
 import { useSearchParams } from "react-router";
 import { WindowTitle } from "../shell/look";
 import { ClipRangeSync } from "./clip-range-sync";
-import { startCropDrag } from "./crop-drag";
+import { cropGesture } from "./crop-drag";
 import { CropOverlay } from "./crop-overlay";
+import { useDrag } from "./drag-gesture";
 import { EditorKeys } from "./editor-keys";
 import { EditorSession } from "./editor-session";
 import { LoadingIndicators } from "./loading-indicators";
@@ -21,8 +22,14 @@ import "./editor-page.css";
 
 export function EditorPage() {
   const [session] = useState(() => new EditorSession());
+  const drag = useDrag();
   const videoPath = useSearchParams()[0].get("v") ?? "";
   if (!videoPath) throw new Error("No video path!");
+
+  const pressPicture = (event: PointerEvent) => {
+    const gesture = cropGesture(session);
+    if (gesture) drag(event.nativeEvent, gesture);
+  };
 
   return (
     <div className="editor">
@@ -30,7 +37,7 @@ export function EditorPage() {
       <ClipRangeSync session={session} videoPath={videoPath} />
       <EditorKeys session={session} videoPath={videoPath} />
       <div className="videocontainer" onContextMenu={(event) => event.preventDefault()}>
-        <Player session={session} source={videoPath} onPointerDown={(event) => startCropDrag(session, event.nativeEvent)} />
+        <Player session={session} source={videoPath} onPointerDown={pressPicture} />
         <CropOverlay session={session} />
       </div>
       <div className="controls">

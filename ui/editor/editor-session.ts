@@ -17,7 +17,7 @@ export class EditorSession {
   cropBox: HTMLElement | null = null;
 
   readonly playback = new LiveValue<Playback>(initialPlayback);
-  // The media duration, 0 until the player reports the metadata.
+  // The media duration as the player knows it now; 0 while it is unknown or not finite.
   readonly duration = new LiveValue(0);
   readonly range = new LiveValue<ClipRange>(wholeRange);
   // Null until a crop is drawn.
@@ -38,7 +38,7 @@ export class EditorSession {
   togglePreview = () => this.dispatch("toggle-preview");
 
   restartClip(): void {
-    this.seekTo(this.range.get().start * this.duration.get());
+    this.jumpTo(this.range.get().start);
     this.dispatch("restart-clip");
   }
 
@@ -46,13 +46,20 @@ export class EditorSession {
   // the duration is unknown.
   seekTo(time: number, wrap = true): number | undefined {
     const player = this.player;
+    const duration = this.duration.get();
     if (!player) return undefined;
-    const target = seekTarget(time, wrap, player.currentTime, player.duration);
+    const target = seekTarget(time, wrap, player.currentTime, duration);
     if (target === null) return undefined;
     player.currentTime = target;
     this.clock.set(target);
-    this.hover.set(target / player.duration);
+    this.hover.set(target / duration);
     return target;
+  }
+
+  // Jumps to a place given as a fraction of the duration, such as an edge of the range. A jump
+  // lands there (at most on the last frame) and never wraps: only steps wrap.
+  jumpTo(fraction: number): void {
+    this.seekTo(fraction * this.duration.get(), false);
   }
 
   stepBy(seconds: number): void {

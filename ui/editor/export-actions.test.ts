@@ -4,6 +4,7 @@ import type { ExportRecord, Settings } from "../shell/types";
 import { EditorSession } from "./editor-session";
 import { saveClip, saveImage } from "./export-actions";
 import { ClipSaveFilters, ImageSaveFilters, clipAudio } from "./export-records";
+import { editorDuration } from "./seeking";
 import { mediaVideo } from "./test-video";
 
 // A save dialog that the test answers when it chooses to.
@@ -16,6 +17,7 @@ function pendingDialog() {
 function setUp(duration: number, saveAudio: Settings["saveAudio"] = "always") {
   const session = new EditorSession();
   session.player = mediaVideo({ duration, currentTime: 0 });
+  session.duration.set(editorDuration(duration));
   const queued: ExportRecord[] = [];
   const dialog = pendingDialog();
   const context = { session, videoPath: "/Users/a/Trip.mov", saveAudio, pushExport: (r: ExportRecord) => queued.push(r), save: dialog.save };
@@ -48,12 +50,21 @@ describe("saveClip", () => {
     expect(queued[0]).toMatchObject({ start: near(2), duration: near(4), audio: false, x: 0.1, y: 0.2, w: near(0.4), h: near(0.4) });
   });
 
-  it("queues a zero-length clip while the duration is unknown", async () => {
-    const { queued, dialog, context } = setUp(NaN);
+  it.each([NaN, Infinity])("asks nothing and queues nothing while the duration is %d", async (duration) => {
+    const { queued, dialog, context } = setUp(duration);
+    await saveClip(context);
+    expect(dialog.save).not.toHaveBeenCalled();
+    expect(queued).toEqual([]);
+  });
+
+  it("queues nothing when the duration is lost while the dialog is open", async () => {
+    const { session, queued, dialog, context } = setUp(10);
     const done = saveClip(context);
+    // Another video is loading by the time the dialog answers.
+    session.duration.set(0);
     dialog.answer("/tmp/c.mp4");
     await done;
-    expect(queued[0]).toMatchObject({ start: 0, duration: 0 });
+    expect(queued).toEqual([]);
   });
 
   it("opens nothing without a player", async () => {

@@ -1,11 +1,13 @@
 // "Save image" and "Save clip": ask for an output file, then queue the export. The dialog is
 // awaited without holding anything up, so a still takes the frame and the crop of the moment the
 // dialog is confirmed, while a clip takes the range and the sound of the moment it was asked for.
+// A clip needs a known duration: without one there is nothing to ask for, and nothing is queued.
 import { dialogs } from "../platform";
 import type { SaveOptions } from "../platform/dialogs";
 import type { ExportRecord, Settings } from "../shell/types";
 import type { EditorSession } from "./editor-session";
 import { ClipSaveFilters, ImageSaveFilters, clipAudio, clipRecord, stillRecord } from "./export-records";
+import { knownDuration } from "./seeking";
 import { videoName } from "./video-name";
 
 export interface ExportContext {
@@ -25,10 +27,12 @@ export async function saveImage({ session, videoPath, pushExport, save = dialogs
 
 export async function saveClip({ session, videoPath, saveAudio, pushExport, save = dialogs.save }: ExportContext) {
   if (!session.player) throw new Error("Could not find elements");
+  if (!knownDuration(session.duration.get())) return;
   const range = session.range.get();
   const audio = clipAudio(saveAudio, session.playback.get().muted);
   const output = await save({ defaultPath: videoName(videoPath), filters: ClipSaveFilters });
-  if (output === null) return;
-  const duration = session.player?.duration ?? NaN;
+  // The duration is taken as it is when the dialog answers; another video may be loading by then.
+  const duration = session.duration.get();
+  if (output === null || !knownDuration(duration)) return;
   pushExport(clipRecord(videoPath, output, range, duration, audio, session.crop.get()));
 }

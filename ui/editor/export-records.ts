@@ -45,8 +45,8 @@ export function clipRecord(
     command: "vid_to_clip",
     input,
     output,
-    start: secondsOrZero(range.start * duration),
-    duration: secondsOrZero(range.width * duration),
+    start: range.start * duration,
+    duration: range.width * duration,
     audio,
     ...(crop ?? wholeFrame),
   };

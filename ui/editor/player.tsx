@@ -1,9 +1,10 @@
 // The video itself: told to play, pause and mute by the playback state, and reporting every
-// presented frame, time update and the metadata to the session.
+// presented frame, time update and duration change to the session.
 import { useEffect, useLayoutEffect, useRef, type PointerEvent } from "react";
 import { mediaUrl } from "../platform";
 import type { EditorSession } from "./editor-session";
 import { useLiveValue } from "./live-value";
+import { editorDuration } from "./seeking";
 
 interface PlayerProps {
   session: EditorSession;
@@ -31,15 +32,18 @@ export function Player({ session, source, onPointerDown }: PlayerProps) {
     };
     frameRequest = video.requestVideoFrameCallback(onFrame);
     const onTimeUpdate = () => session.timeUpdate();
-    const onMetadata = () => session.duration.set(video.duration);
+    // The duration changes when the metadata arrives, and may change again later: a file without
+    // a stored duration reports an infinite one at first and its real length once the player has
+    // found its end.
+    const onDuration = () => session.duration.set(editorDuration(video.duration));
     video.addEventListener("timeupdate", onTimeUpdate);
-    video.addEventListener("loadedmetadata", onMetadata);
-    // The metadata may have arrived before this effect ran.
-    if (video.readyState >= HTMLMediaElement.HAVE_METADATA) onMetadata();
+    video.addEventListener("durationchange", onDuration);
+    // The duration may have arrived before this effect ran.
+    onDuration();
     return () => {
       video.cancelVideoFrameCallback(frameRequest);
       video.removeEventListener("timeupdate", onTimeUpdate);
-      video.removeEventListener("loadedmetadata", onMetadata);
+      video.removeEventListener("durationchange", onDuration);
     };
   }, [session]);
 
@@ -51,8 +55,9 @@ export function Player({ session, source, onPointerDown }: PlayerProps) {
   useEffect(() => {
     const video = ref.current!;
     if (paused) video.pause();
-    // A refused start is ignored: `paused` keeps what the user asked for.
-    else video.play().catch(() => {});
+    // A refused start changes nothing: `paused` keeps what the user asked for. Refusals are
+    // routine (a pause that interrupts the start), so they go to the console's verbose level.
+    else video.play().catch((refusal: unknown) => console.debug("the player refused to play", refusal));
   }, [paused, source]);
 
   return (

@@ -2,7 +2,7 @@
 import { useRef, type PointerEvent as ReactPointerEvent, type RefObject } from "react";
 import { Icon } from "../shell/look";
 import { clamp } from "../shell/shared";
-import { fractionAcross, startDrag } from "./drag-gesture";
+import { fractionAcross, useDrag } from "./drag-gesture";
 import type { EditorSession } from "./editor-session";
 import { useLiveDraw } from "./live-value";
 import { knownDuration } from "./seeking";
@@ -14,6 +14,7 @@ interface RangeBarProps {
 
 export function RangeBar({ session, seekBar }: RangeBarProps) {
   const bar = useRef<HTMLDivElement>(null);
+  const drag = useDrag();
   useLiveDraw(session.range, ({ start, width }) => {
     bar.current!.style.left = `${start * 100}%`;
     bar.current!.style.width = `${width * 100}%`;
@@ -23,7 +24,7 @@ export function RangeBar({ session, seekBar }: RangeBarProps) {
   // moves it only once it comes back, so the range stays under the pointer.
   const pressBar = (event: ReactPointerEvent) => {
     let lastX = event.clientX;
-    startDrag(event.nativeEvent, {
+    drag(event.nativeEvent, {
       start: () => void bar.current!.classList.add("grabbing"),
       move(move) {
         const dx = move.clientX - lastX;
@@ -32,7 +33,8 @@ export function RangeBar({ session, seekBar }: RangeBarProps) {
         if ((dx < 0 && move.clientX > box.right) || (dx > 0 && move.clientX < box.left)) return;
         session.setRange(undefined, undefined, dx / box.width);
       },
-      release: () => bar.current!.classList.remove("grabbing"),
+      // However the drag ends, the grabbing look goes with it.
+      end: () => bar.current!.classList.remove("grabbing"),
     });
   };
 
@@ -41,7 +43,7 @@ export function RangeBar({ session, seekBar }: RangeBarProps) {
     event.stopPropagation();
     const { start: s0 } = session.range.get();
     const e0 = session.rangeEnd();
-    startDrag(event.nativeEvent, {
+    drag(event.nativeEvent, {
       start(press) {
         const duration = session.duration.get();
         if (!knownDuration(duration)) return false;
@@ -55,7 +57,7 @@ export function RangeBar({ session, seekBar }: RangeBarProps) {
       },
       move(move) {
         const at = clamp(0, fractionAcross(move, seekBar.current!), 1);
-        session.seekTo(at * session.duration.get(), false);
+        session.jumpTo(at);
         if (edge === "start") session.setRange(at, e0);
         else session.setRange(s0, at);
       },

@@ -2,7 +2,7 @@
 // line. Scrubbing, hovering and wheel turns write to the DOM and the player, never re-rendering.
 import { useEffect, useLayoutEffect, useRef, type PointerEvent as ReactPointerEvent } from "react";
 import { clamp } from "../shell/shared";
-import { fractionAcross, startDrag } from "./drag-gesture";
+import { fractionAcross, useDrag } from "./drag-gesture";
 import type { EditorSession } from "./editor-session";
 import { wheelCommand } from "./key-bindings";
 import { useLiveDraw } from "./live-value";
@@ -16,6 +16,7 @@ export function Timeline({ session }: { session: EditorSession }) {
   const seekBar = useRef<HTMLDivElement>(null);
   const seekFill = useRef<HTMLDivElement>(null);
   const playhead = useRef<HTMLDivElement>(null);
+  const drag = useDrag();
 
   useLayoutEffect(() => {
     session.strip = strip.current;
@@ -64,7 +65,7 @@ export function Timeline({ session }: { session: EditorSession }) {
 
   const pressSeekBar = (event: ReactPointerEvent<HTMLDivElement>) => {
     const bar = event.currentTarget;
-    startDrag(event.nativeEvent, {
+    drag(event.nativeEvent, {
       start(press) {
         if (!press.shiftKey) return;
         // Shift snaps an edge of the range to the pointer instead of seeking.
@@ -76,10 +77,9 @@ export function Timeline({ session }: { session: EditorSession }) {
         return false;
       },
       move(event) {
-        const duration = session.duration.get();
-        if (!knownDuration(duration)) return;
+        if (!knownDuration(session.duration.get())) return;
         session.dispatch("stop-preview");
-        session.seekTo(fractionAcross(event, bar) * duration, false);
+        session.jumpTo(fractionAcross(event, bar));
       },
     });
   };
