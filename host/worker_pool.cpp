@@ -1,19 +1,8 @@
 #include "host/worker_pool.h"
 
-#include <unistd.h>
-
-#include <algorithm>
 #include <system_error>
 
 namespace snibo {
-
-std::size_t WorkerPool::default_worker_count()
-{
-    long online = ::sysconf(_SC_NPROCESSORS_ONLN);
-    return std::max<std::size_t>(2, online > 0 ? static_cast<std::size_t>(online) : 0);
-}
-
-WorkerPool::WorkerPool(std::size_t worker_count) : m_worker_count(std::max<std::size_t>(1, worker_count)) {}
 
 WorkerPool::~WorkerPool()
 {
@@ -33,26 +22,19 @@ void WorkerPool::submit(std::function<void()> task)
         std::lock_guard lock(m_mutex);
         if (m_stopping)
             return;
-        if (m_workers.empty())
-            start_workers();
+        // Idle workers the queue has not already claimed: none left means a new worker.
+        if (m_idle <= m_tasks.size()) {
+            try {
+                m_workers.emplace_back([this] { work(); });
+            } catch (const std::system_error&) {
+                // Out of threads: the busy workers take the task when they are done with theirs.
+                if (m_workers.empty())
+                    throw;
+            }
+        }
         m_tasks.push_back(std::move(task));
     }
     m_wake.notify_one();
-}
-
-// Called with the mutex held. A pool that got some of its threads works with those; one that
-// got none reports why.
-void WorkerPool::start_workers()
-{
-    for (std::size_t i = 0; i < m_worker_count; ++i) {
-        try {
-            m_workers.emplace_back([this] { work(); });
-        } catch (const std::system_error&) {
-            if (m_workers.empty())
-                throw;
-            return;
-        }
-    }
 }
 
 void WorkerPool::work()
@@ -61,7 +43,9 @@ void WorkerPool::work()
         std::function<void()> task;
         {
             std::unique_lock lock(m_mutex);
+            ++m_idle;
             m_wake.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });
+            --m_idle;
             if (m_stopping)
                 return;
             task = std::move(m_tasks.front());
