@@ -9,15 +9,19 @@ const mediaTypes: Record<string, string> = {
   qt: "video/quicktime",
   m4v: "video/x-m4v",
   avi: "video/x-msvideo",
-  ts: "video/mp2t",
-  mts: "video/mp2t",
-  m2ts: "video/mp2t",
+  // The player plays MPEG transport streams but announces no type of theirs; it announces MPEG
+  // program streams, whose demuxer and decoders come in the same plugin sets.
+  ts: "video/mpeg",
+  mts: "video/mpeg",
+  m2ts: "video/mpeg",
   "3gp": "video/3gpp",
   "3g2": "video/3gpp2",
   ogv: "video/ogg",
   mpg: "video/mpeg",
   mpeg: "video/mpeg",
-  wmv: "video/x-ms-wmv",
+  // Windows Media files are ASF containers, the type the player announces.
+  wmv: "video/x-ms-asf",
+  asf: "video/x-ms-asf",
   flv: "video/x-flv",
 };
 

@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { invoke } from "../../platform";
-import { numberText, runExport, timeText } from "./commands";
+import { numberText, positionText, runExport, timeText } from "./commands";
 import { formatTime } from "../format-time";
 
 vi.mock("../../platform", () => ({ invoke: vi.fn(async () => null) }));
@@ -16,6 +16,17 @@ describe("time text", () => {
     [3600, "3599966666us"],
   ])("%s s is sent as %s", (seconds, text) => {
     expect(timeText(seconds)).toBe(text);
+  });
+});
+
+describe("position text", () => {
+  it.each([
+    [0, "0us"],
+    [0.01, "0us"],
+    [1 / 30, "0us"],
+    [1, "966666us"],
+  ])("%s s is sent as %s, never before the first frame", (seconds, text) => {
+    expect(positionText(seconds)).toBe(text);
   });
 });
 
@@ -43,7 +54,7 @@ describe("export commands", () => {
     expect(invoke).toHaveBeenCalledWith("vid_to_img", {
       input: "/v/a.mp4",
       output: "/v/a.png",
-      time: "-33334us",
+      time: "0us",
       x: "0.25",
       y: "0",
       w: "0.5",

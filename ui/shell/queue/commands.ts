@@ -14,6 +14,12 @@ export function timeText(seconds: number): string {
   return `${Math.floor((seconds + timeOffset) * 1_000_000)}us`;
 }
 
+// A position as a time text, never before the first frame: FFmpeg cannot seek to a negative time
+// in every container (in AVI it then reports an error although it wrote the picture).
+export function positionText(seconds: number): string {
+  return timeText(Math.max(seconds, -timeOffset));
+}
+
 // The shortest decimal that reads back as the same double ("0.25", "1"; "1e-7" below one
 // millionth). Crop values are fractions, so they are never rounded.
 export function numberText(value: number): string {
@@ -36,7 +42,7 @@ export async function vidToImg(record: StillExport): Promise<void> {
   await invoke("vid_to_img", {
     input: record.input,
     output: record.output,
-    time: timeText(record.time),
+    time: positionText(record.time),
     ...cropTexts(record),
   });
 }
@@ -45,7 +51,7 @@ export async function vidToClip(record: ClipExport): Promise<void> {
   await invoke("vid_to_clip", {
     input: record.input,
     output: record.output,
-    start: timeText(record.start),
+    start: positionText(record.start),
     duration: timeText(record.duration),
     audio: record.audio,
     ...cropTexts(record),
