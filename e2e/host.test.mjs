@@ -1,9 +1,11 @@
 // The desktop host end to end: window, embedded page, commands, media, grants, permitted operations.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
+import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { App, bridgePath, makeHome, makeVideo } from "./support/app.mjs";
+import { makeLargeFolder, recordOpenedPaths } from "./support/desktop.mjs";
 
 // Loads a file into a video element through its media URL; resolves with its duration, or the
 // text "error" when the view may not load it.
@@ -30,10 +32,11 @@ const loadVideo = `
   return result;`;
 
 describe("desktop host", () => {
-  let home, app, video, outside;
+  let home, app, video, outside, opener;
 
   before(async () => {
     home = makeHome();
+    opener = recordOpenedPaths(home);
     video = makeVideo(join(home.videos, "holiday", "clip one.mp4"), { seconds: 2 });
     outside = makeVideo(join(home.home, "elsewhere", "outside.mp4"), { seconds: 1 });
     app = await App.start(home);
@@ -64,7 +67,8 @@ describe("desktop host", () => {
       ["vid_to_img", { input: video, output: join(home.home, "s.png"), time: "0us", x: "0", y: "0", w: "0.5", h: "0.5" }],
     ];
     const lines = requests.map(([cmd, args], id) => JSON.stringify({ id, cmd, args })).join("\n") + "\n";
-    const bridge = spawnSync(bridgePath, [], { input: lines, encoding: "utf8" });
+    // In the program's environment, so that its reveal opens nothing on the desktop running the tests.
+    const bridge = spawnSync(bridgePath, [], { input: lines, encoding: "utf8", env: app.env() });
     const expected = new Map(
       bridge.stdout.trim().split("\n").map((line) => {
         const { id, ...reply } = JSON.parse(line);
@@ -93,6 +97,48 @@ describe("desktop host", () => {
     }
     assert.match((await app.shell("shell.open", { target: "javascript:alert(1)" })).err, /not allowed/);
     assert.match((await app.shell("fs.readDir", { path: home.home })).err, /not allowed/);
+  });
+
+  it("opens files and folders by their file targets whatever their names hold, and says why one cannot be", async () => {
+    const base = join(home.home, "to open");
+    const folder = join(base, "a%20b");
+    mkdirSync(folder, { recursive: true });
+    const files = ["c#d.mp4", "100% sure.mp4", "two  spaces %41.mp4", "été 日本 видео.mp4"].map((name) => join(base, name));
+    for (const file of files) writeFileSync(file, "not a video");
+    for (const path of [folder, ...files]) {
+      assert.deepEqual(await app.shell("shell.open", { target: `file://${path}` }), { ok: null }, path);
+      await opener.waitUntilOpened([path]);
+    }
+    const missing = join(base, "missing #1.mp4");
+    assert.match((await app.shell("shell.open", { target: `file://${missing}` })).err, /No such file or directory/);
+    assert.ok(!opener.opened().includes(missing));
+  });
+
+  it("shows a file by opening its folder when no file manager answers", async () => {
+    // The program's environment has no session bus.
+    const folder = join(home.home, "shown #1 %20 été");
+    mkdirSync(folder);
+    assert.deepEqual(await app.invoke("showfile", { filename: join(folder, "clip.mp4") }), { ok: null });
+    await opener.waitUntilOpened([folder]);
+  });
+
+  it("answers a window operation while a folder of 160,000 entries is being listed", async () => {
+    const many = makeLargeFolder(join(home.home, "many"));
+    app.answerNextDialog([many]);
+    assert.deepEqual(await app.shell("dialog.open", { directory: true }), { ok: [many] });
+    const answered = await app.session.executeAsync(
+      `const post = (message) => window.webkit.messageHandlers.snibo.postMessage(message);
+       const order = [];
+       const listing = post({ kind: "shell", op: "fs.readDir", args: { path: args[0], recursive: true } });
+       const windowState = post({ kind: "shell", op: "window.isFullscreen", args: {} });
+       listing.then(() => order.push("listing"));
+       windowState.then(() => order.push("window"));
+       const [listed, fullscreen] = await Promise.all([listing, windowState]);
+       const entries = listed.ok.reduce((count, folder) => count + folder.children.length, 0);
+       return { order, folders: listed.ok.length, entries, fullscreen };`,
+      [many],
+    );
+    assert.deepEqual(answered, { order: ["window", "listing"], folders: 160, entries: 160000, fullscreen: { ok: false } });
   });
 
   it("lists the video folder recursively", async () => {

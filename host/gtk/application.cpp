@@ -45,7 +45,9 @@ struct Application {
 
     AccessScopes scopes;
     WorkerPool pool;
-    CommandBridge bridge{with_test_overrides(make_bridge_context(reveal_in_file_manager)), pool};
+    CommandBridge bridge{
+        with_test_overrides(make_bridge_context([](const std::string& file_url) { reveal_in_file_manager(file_url); })),
+        pool};
     ShellOperations operations;
     std::unique_ptr<MediaServer> media;
     GtkWindow* window = nullptr;
@@ -120,7 +122,7 @@ Status build_window(Application& app, const TestHooks& hooks)
     app.dialogs = std::make_unique<Dialogs>(
         app.window, [&app](const std::string& path, GrantKind kind) { app.grant(path, kind); });
     app.dialogs->add_to(app.operations);
-    add_file_operations(app.operations, app.scopes);
+    add_file_operations(app.operations, app.scopes, app.pool);
     app.file_drop = std::make_unique<FileDrop>(app.view, [&app](const auto& paths) { app.drop(paths); });
     add_test_operations(app.operations, [&app](const auto& paths) { app.drop(paths); });
 

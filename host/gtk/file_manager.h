@@ -1,13 +1,17 @@
 // Showing a file in the desktop's file manager.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace snibo {
 
-// Asks the desktop's file manager to show the file with its folder open and the file
-// selected; where none can be asked, opens the holding folder with the default application.
-// Waits for neither, and quietly does nothing on a machine without a desktop.
-void reveal_in_file_manager(const std::string& file_uri);
+// Asks the desktop's file manager, on the session bus, to show the file with its folder open
+// and the file selected; when no file manager answers, or there is no session bus, opens the
+// holding folder with its default application instead. Returns at once: the work goes on in
+// the calling thread's default main context, which must be running, and `done`, when given,
+// is called there once the file manager has answered or the folder's application has been
+// started (or could not be).
+void reveal_in_file_manager(const std::string& file_uri, std::function<void()> done = {});
 
 }  // namespace snibo

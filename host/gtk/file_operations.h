@@ -6,12 +6,14 @@
 
 #include "host/access_scope.h"
 #include "host/gtk/shell_operations.h"
+#include "host/worker_pool.h"
 
 namespace snibo {
 
 // The user's standard video folder as the desktop defines it ($HOME/Videos when it defines none).
 std::string standard_video_folder();
 
-void add_file_operations(ShellOperations& operations, const AccessScopes& scopes);
+// Folder listings run on `pool`, away from the window; both arguments must outlive the operations.
+void add_file_operations(ShellOperations& operations, const AccessScopes& scopes, WorkerPool& pool);
 
 }  // namespace snibo

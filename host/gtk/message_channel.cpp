@@ -6,23 +6,25 @@ namespace snibo {
 
 namespace {
 
-// Hands a reply made on any thread to the main thread and from there to the page.
+// Hands a reply made on any thread to the main thread and from there to the page. The reply is
+// written out as JSON where it was made, so that a large one (a folder listing of many entries)
+// costs the main thread only its hand-over to the page.
 void send_reply(WebKitScriptMessageReply* message_reply, JSCContext* context, Reply reply)
 {
     struct Pending {
         WebKitScriptMessageReply* message_reply;
         JSCContext* context;
-        Reply reply;
+        std::string envelope;
     };
-    auto* pending = new Pending{message_reply, context, std::move(reply)};
+    nlohmann::json envelope;
+    envelope[reply.ok ? "ok" : "err"] = std::move(reply.value);
+    auto text = envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    auto* pending = new Pending{message_reply, context, std::move(text)};
     g_main_context_invoke_full(
         nullptr, G_PRIORITY_DEFAULT,
         [](gpointer data) -> gboolean {
             auto* pending = static_cast<Pending*>(data);
-            nlohmann::json envelope;
-            envelope[pending->reply.ok ? "ok" : "err"] = std::move(pending->reply.value);
-            auto text = envelope.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-            g_autoptr(JSCValue) value = jsc_value_new_from_json(pending->context, text.c_str());
+            g_autoptr(JSCValue) value = jsc_value_new_from_json(pending->context, pending->envelope.c_str());
             webkit_script_message_reply_return_value(pending->message_reply, value);
             return G_SOURCE_REMOVE;
         },

@@ -4,16 +4,22 @@
 //   request: {"id": ID, "cmd": NAME, "args": {...}}
 //   reply:   {"id": ID, "ok": VALUE}  or  {"id": ID, "err": TEXT}
 //
-// Ends when standard input ends and every request has been answered.
+// A showfile is answered once its reveal has been handed over, so nothing of it is left undone
+// when the last reply has been written. Ends when standard input ends and every request has been
+// answered.
 
+#include <gio/gio.h>
 #include <signal.h>
 
 #include <condition_variable>
 #include <cstdio>
+#include <future>
 #include <iostream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -61,6 +67,70 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_idle;
     long m_pending = 0;
+};
+
+// A GLib main loop on a thread of its own, for the reveals of showfile: the main thread is busy
+// reading requests, and a reveal goes on in callbacks after it has started.
+class RevealLoop {
+public:
+    RevealLoop()
+        : m_context(g_main_context_new()), m_loop(g_main_loop_new(m_context, FALSE)), m_thread([this] { run(); })
+    {
+    }
+
+    // Quits once the reveals asked for so far are done, since each returned only then.
+    ~RevealLoop()
+    {
+        g_main_context_invoke(
+            m_context,
+            +[](gpointer loop) {
+                g_main_loop_quit(static_cast<GMainLoop*>(loop));
+                return G_SOURCE_REMOVE;
+            },
+            m_loop);
+        m_thread.join();
+        g_main_loop_unref(m_loop);
+        g_main_context_unref(m_context);
+    }
+
+    RevealLoop(const RevealLoop&) = delete;
+    RevealLoop& operator=(const RevealLoop&) = delete;
+
+    // Returns once the file manager has taken the request or the holding folder has been opened,
+    // so that showfile's reply, and the bridge's last reply with it, come after the reveal.
+    void reveal(const std::string& file_url)
+    {
+        struct Request {
+            std::string file_url;
+            std::promise<void> handed_over;
+        };
+        // Shared with the loop, which may still be inside set_value when the wait returns.
+        using Shared = std::shared_ptr<Request>;
+        auto request = std::make_shared<Request>(file_url);
+        auto handed_over = request->handed_over.get_future();
+        g_main_context_invoke_full(
+            m_context, G_PRIORITY_DEFAULT,
+            +[](gpointer data) {
+                const auto& request = *static_cast<Shared*>(data);
+                snibo::reveal_in_file_manager(request->file_url, [request] { request->handed_over.set_value(); });
+                return G_SOURCE_REMOVE;
+            },
+            new Shared(request), +[](gpointer data) { delete static_cast<Shared*>(data); });
+        handed_over.wait();
+    }
+
+private:
+    void run()
+    {
+        // The reveal's callbacks come back to the thread's default context.
+        g_main_context_push_thread_default(m_context);
+        g_main_loop_run(m_loop);
+        g_main_context_pop_thread_default(m_context);
+    }
+
+    GMainContext* m_context;
+    GMainLoop* m_loop;
+    std::thread m_thread;
 };
 
 // The JSON reader's message, without its prefix and without the text it last read, which
@@ -136,8 +206,10 @@ int main()
     std::ios::sync_with_stdio(false);
     ReplyWriter writer;
     {
+        RevealLoop reveals;
         snibo::WorkerPool pool;
-        snibo::CommandBridge bridge(snibo::make_bridge_context(snibo::reveal_in_file_manager), pool);
+        snibo::CommandBridge bridge(
+            snibo::make_bridge_context([&reveals](const std::string& file_url) { reveals.reveal(file_url); }), pool);
         std::string line;
         while (std::getline(std::cin, line)) {
             if (!is_blank(line))

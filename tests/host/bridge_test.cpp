@@ -5,8 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,11 +20,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/process.h"
+#include "host/file_commands.h"
+#include "support/desktop.h"
 #include "support/support.h"
 
 namespace snibo {
 namespace {
 
+namespace fs = std::filesystem;
 using nlohmann::json;
 
 struct BridgeRun {
@@ -41,60 +50,96 @@ struct BridgeRun {
     }
 };
 
-// Feeds the lines to a fresh bridge, closes its input and collects every reply until it exits.
-// The desktop's variables are cleared, so that revealing a file opens no window on a
-// developer's desktop.
-BridgeRun run_bridge(const std::vector<std::string>& lines)
-{
-    ::signal(SIGPIPE, SIG_IGN);
-    auto child = spawn({
-        .argv = {"env", "-u", "DBUS_SESSION_BUS_ADDRESS", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u",
-            "XDG_RUNTIME_DIR", SNIBO_BRIDGE_PATH},
-        .input = Stream::Pipe,
-        .output = Stream::Pipe,
-        .error = Stream::Inherit,
-        .working_directory = {},
-    });
-    if (!child) {
-        ADD_FAILURE() << child.error().message;
-        return {};
+// A running bridge, fed and read line by line as any client would. The desktop's variables are
+// cleared, so that revealing a file opens no window on a developer's desktop; `environment`
+// ("NAME=value") is set over the rest.
+class BridgeProcess {
+public:
+    explicit BridgeProcess(const std::vector<std::string>& environment = {})
+    {
+        ::signal(SIGPIPE, SIG_IGN);
+        std::vector<std::string> argv = {"env", "-u", "DBUS_SESSION_BUS_ADDRESS", "-u", "DISPLAY", "-u",
+            "WAYLAND_DISPLAY", "-u", "XDG_RUNTIME_DIR"};
+        argv.insert(argv.end(), environment.begin(), environment.end());
+        argv.push_back(SNIBO_BRIDGE_PATH);
+        auto child = spawn({.argv = argv, .input = Stream::Pipe, .output = Stream::Pipe, .error = Stream::Inherit});
+        if (!child)
+            throw std::runtime_error(child.error().message);
+        m_child.emplace(std::move(*child));
     }
+
+    // Writes the text whole; false when the bridge no longer reads.
+    bool send(const std::string& text)
+    {
+        for (size_t written = 0; written < text.size();) {
+            ssize_t count = ::write(m_child->input_fd(), text.data() + written, text.size() - written);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0)
+                return false;
+            written += static_cast<size_t>(count);
+        }
+        return true;
+    }
+
+    void close_input() { m_child->close_input(); }
+
+    // The next reply line as written, or none at the end of the output.
+    std::optional<std::string> next_line()
+    {
+        for (;;) {
+            if (auto end = m_buffer.find('\n'); end != std::string::npos) {
+                std::string line = m_buffer.substr(0, end);
+                m_buffer.erase(0, end + 1);
+                return line;
+            }
+            char chunk[65536];
+            ssize_t count = ::read(m_child->output_fd(), chunk, sizeof chunk);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0) {
+                EXPECT_TRUE(m_buffer.empty()) << "an unfinished last line";
+                return std::nullopt;
+            }
+            m_buffer.append(chunk, static_cast<size_t>(count));
+        }
+    }
+
+    std::optional<json> next_reply()
+    {
+        auto line = next_line();
+        return line ? std::optional<json>(json::parse(*line)) : std::nullopt;
+    }
+
+    int wait()
+    {
+        auto status = m_child->wait();
+        return status && status->exited ? status->code : -1;
+    }
+
+private:
+    std::optional<ChildProcess> m_child;
+    std::string m_buffer;
+};
+
+// Feeds the lines to a fresh bridge, closes its input and collects every reply until it exits.
+BridgeRun run_bridge(const std::vector<std::string>& lines, const std::vector<std::string>& environment = {})
+{
+    BridgeProcess bridge(environment);
     std::string input;
     for (const auto& line : lines)
         input += line + "\n";
     // Written from a thread of its own: the bridge may answer before it has read everything,
     // and a full pipe each way would otherwise stop both sides.
     std::thread writer([&] {
-        for (size_t written = 0; written < input.size();) {
-            ssize_t count = ::write(child->input_fd(), input.data() + written, input.size() - written);
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count <= 0)
-                break;
-            written += static_cast<size_t>(count);
-        }
-        child->close_input();
+        bridge.send(input);
+        bridge.close_input();
     });
-    std::string output;
-    char buffer[65536];
-    ssize_t count;
-    while ((count = ::read(child->output_fd(), buffer, sizeof buffer)) != 0) {
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            break;
-        output.append(buffer, static_cast<size_t>(count));
-    }
-    writer.join();
     BridgeRun run;
-    auto status = child->wait();
-    run.exit_code = status && status->exited ? status->code : -1;
-    EXPECT_TRUE(output.empty() || output.back() == '\n') << "an unfinished last line";
-    for (size_t start = 0; start < output.size();) {
-        auto end = output.find('\n', start);
-        run.replies.push_back(json::parse(output.substr(start, end - start)));
-        start = end + 1;
-    }
+    while (auto reply = bridge.next_reply())
+        run.replies.push_back(std::move(*reply));
+    writer.join();
+    run.exit_code = bridge.wait();
     return run;
 }
 
@@ -336,6 +381,104 @@ TEST(Bridge, EndsAtOnceOnEmptyInput)
     auto run = run_bridge({});
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_TRUE(run.replies.empty());
+}
+
+TEST(Bridge, AnswersTheQuickCommandsAtOnceWhileExportsRun)
+{
+    test::TempDir dir;
+    auto release = dir / "release";
+    // FFmpeg's stand-in: "-version" answers at once, and an export holds until the test releases
+    // it, or a minute has passed, so that a bridge that keeps the quick commands waiting fails
+    // this test instead of hanging it.
+    fs::create_directory(dir / "bin");
+    test::write_executable(dir / "bin/ffmpeg",
+        "#!/bin/sh\n[ \"$1\" = -version ] && exit 0\ni=0\nwhile [ ! -e '" + release.string()
+            + "' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i + 1)); done\n");
+    test::write_file(dir / "in.mp4", "");
+    BridgeProcess bridge({"PATH=" + (dir / "bin").string() + ":" + std::getenv("PATH")});
+
+    // Twice as many exports as the machine has processors, and two more.
+    int exports = 2 * static_cast<int>(std::max(1u, std::thread::hardware_concurrency())) + 2;
+    for (int id = 0; id < exports; ++id) {
+        auto output = (dir / ("out" + std::to_string(id))).string();
+        json arguments = id % 2 ? still_arguments() : clip_arguments();
+        arguments["input"] = (dir / "in.mp4").string();
+        arguments["output"] = output + (id % 2 ? ".png" : ".mp4");
+        ASSERT_TRUE(bridge.send(request(id, id % 2 ? "vid_to_img" : "vid_to_clip", arguments) + "\n"));
+    }
+    ASSERT_TRUE(bridge.send(request(100, "is_ffmpeg_installed", json::object()) + "\n"
+        + request(101, "filestat", {{"filename", (dir / "in.mp4").string()}}) + "\n"));
+
+    std::set<json> answered_first;
+    for (int i = 0; i < 2; ++i) {
+        auto reply = bridge.next_reply();
+        ASSERT_TRUE(reply);
+        answered_first.insert(reply->at("id"));
+        EXPECT_FALSE(reply->contains("err")) << reply->dump();
+    }
+    EXPECT_EQ(answered_first, (std::set<json>{100, 101}));
+
+    test::write_file(release, "");
+    bridge.close_input();
+    std::set<json> exported;
+    while (auto reply = bridge.next_reply()) {
+        EXPECT_EQ(reply->value("ok", json("missing")), nullptr) << reply->dump();
+        exported.insert(reply->at("id"));
+    }
+    EXPECT_EQ(exported.size(), static_cast<size_t>(exports));
+    EXPECT_EQ(bridge.wait(), 0);
+}
+
+// A folder name with what means something else in a URI, and a file name with a space and a
+// letter outside ASCII.
+fs::path odd_clip(const test::TempDir& dir)
+{
+    fs::create_directory(dir / "a b#c%20d");
+    auto clip = dir / "a b#c%20d" / "clip é.mp4";
+    test::write_file(clip, "not a video");
+    return clip;
+}
+
+TEST(Bridge, ShowfileOpensTheHoldingFolderWhenNoFileManagerAnswers)
+{
+    test::TempDir dir;
+    auto clip = odd_clip(dir);
+    fs::create_directory(dir / "bus");
+    test::PrivateSessionBus bus(dir / "bus");
+    // No session bus at all, and a bus on which no file manager runs.
+    for (const auto& address : {std::string(), bus.address()}) {
+        auto desktop = dir / ("desktop" + std::to_string(address.size()));
+        test::RecordingDefaultApplication opener(desktop);
+        auto environment = opener.environment();
+        if (!address.empty())
+            environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + address);
+        auto run = run_bridge({request(1, "showfile", {{"filename", clip.string()}})}, environment);
+        EXPECT_EQ(run.exit_code, 0);
+        EXPECT_EQ(run.reply(1), (json{{"id", 1}, {"ok", nullptr}}));
+        EXPECT_EQ(opener.opened(1), std::vector<std::string>{clip.parent_path().string()}) << address;
+    }
+}
+
+TEST(Bridge, ShowfileAsksTheFileManagerOnTheSessionBus)
+{
+    test::TempDir dir;
+    auto clip = odd_clip(dir);
+    fs::create_directory(dir / "bus");
+    test::PrivateSessionBus bus(dir / "bus");
+    test::FakeFileManager file_manager(bus.address());
+    test::RecordingDefaultApplication opener(dir / "desktop");
+    auto environment = opener.environment();
+    environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus.address());
+
+    auto run = run_bridge({request(1, "showfile", {{"filename", clip.string()}}),
+                              request(2, "showfile", {{"filename", (dir / "missing.mp4").string()}})},
+        environment);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.reply(1), (json{{"id", 1}, {"ok", nullptr}}));
+    EXPECT_EQ(run.reply(2), (json{{"id", 2}, {"ok", nullptr}}));
+    // Each reply came after the file manager's answer, so both requests are in.
+    EXPECT_EQ(file_manager.shown(), (std::vector<std::string>{*file_url(clip), *file_url(dir / "missing.mp4")}));
+    EXPECT_FALSE(fs::exists(dir / "desktop/opened"));
 }
 
 }  // namespace
