@@ -38,6 +38,13 @@ function makeFixture(path, { video, audio }) {
   if (made.status !== 0) throw new Error(`cannot make ${path}: ${made.stderr}`);
 }
 
+// A WebM written to a pipe, as screen recorders stream it: the file holds no duration, and the
+// player learns it only by playing to the end.
+function makeUnsizedWebm(path) {
+  const made = spawnSync("sh", ["-c", `'${realFfmpeg}' -nostdin -loglevel error -f lavfi -i testsrc2=size=320x240:rate=30:duration=${seconds} -c:v libvpx-vp9 -deadline realtime -cpu-used 8 -f webm - > "$1"`, "sh", path], { encoding: "utf8" });
+  if (made.status !== 0) throw new Error(`cannot make ${path}: ${made.stderr}`);
+}
+
 const secondsOf = (text) => text.split(":").reduce((total, part) => total * 60 + Number(part), 0);
 
 describe("formats users have", () => {
@@ -69,6 +76,22 @@ describe("formats users have", () => {
     const expected = formats.map((format) => format.file).sort();
     await until(async () => JSON.stringify([...(await names())].sort()) === JSON.stringify(expected), "every format's tile", 30000)
       .catch(async (error) => assert.fail(`${error.message}; the library shows ${JSON.stringify(await names())}`));
+  });
+
+  it("learns the duration of a WebM that holds none and uses it", async () => {
+    const path = join(home.videos, "recording.webm");
+    makeUnsizedWebm(path);
+    await openEditor(app, path);
+    await click(app, '.buttons [title="Play"]');
+    const state = await until(async () => {
+      const current = await editorState(app);
+      return Math.abs(secondsOf(current.total) - seconds) < 0.1 && current;
+    }, "the real duration", 20000);
+    await click(app, '.buttons [title="Pause"]');
+    assert.deepEqual(state.range, { start: 0, width: 1 });
+    await press(app, "Ctrl+ArrowRight");
+    const end = await editorState(app);
+    assert.ok(end.time > seconds - 0.1 && end.time <= secondsOf(state.total), `the end is at ${end.time} s`);
   });
 
   for (const format of formats) {
