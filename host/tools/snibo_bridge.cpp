@@ -106,7 +106,7 @@ public:
         };
         // Shared with the loop, which may still be inside set_value when the wait returns.
         using Shared = std::shared_ptr<Request>;
-        auto request = std::make_shared<Request>(file_url);
+        auto request = std::make_shared<Request>(Request{file_url, {}});
         auto handed_over = request->handed_over.get_future();
         g_main_context_invoke_full(
             m_context, G_PRIORITY_DEFAULT,
