@@ -30,7 +30,7 @@ const bench = await startBench();
 const many = makeLargeFolder(join(bench.videos, "many"), { folders: FOLDERS, perFolder: PER_FOLDER });
 
 const round = `
-  const post = (message) => window.webkit.messageHandlers.snibo.postMessage(message);
+  const post = async (message) => JSON.parse(await window.webkit.messageHandlers.snibo.postMessage(message));
   const windowOperation = async () => {
     const start = performance.now();
     const reply = await post({ kind: "shell", op: "window.isFullscreen", args: {} });

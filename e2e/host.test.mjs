@@ -127,7 +127,7 @@ describe("desktop host", () => {
     app.answerNextDialog([many]);
     assert.deepEqual(await app.shell("dialog.open", { directory: true }), { ok: [many] });
     const answered = await app.session.executeAsync(
-      `const post = (message) => window.webkit.messageHandlers.snibo.postMessage(message);
+      `const post = async (message) => JSON.parse(await window.webkit.messageHandlers.snibo.postMessage(message));
        const order = [];
        const listing = post({ kind: "shell", op: "fs.readDir", args: { path: args[0], recursive: true } });
        const windowState = post({ kind: "shell", op: "window.isFullscreen", args: {} });

@@ -99,7 +99,7 @@ export class App {
 
   // Sends a message through the page's channel to the host: {ok} or {err}.
   post(message) {
-    return this.session.executeAsync("return window.webkit.messageHandlers.snibo.postMessage(args[0]);", [message]);
+    return this.session.executeAsync("return JSON.parse(await window.webkit.messageHandlers.snibo.postMessage(args[0]));", [message]);
   }
 
   invoke(name, args) {

@@ -6,9 +6,10 @@ namespace snibo {
 
 namespace {
 
-// Hands a reply made on any thread to the main thread and from there to the page. The reply is
-// written out as JSON where it was made, so that a large one (a folder listing of many entries)
-// costs the main thread only its hand-over to the page.
+// Hands a reply made on any thread to the main thread and from there to the page. The reply
+// reaches the page as one JSON text, written where it was made: the view passes a text on
+// quickly, where a value of many objects (a listing of 160,000 entries) would hold the main
+// thread for seconds while the view copied it object by object.
 void send_reply(WebKitScriptMessageReply* message_reply, JSCContext* context, Reply reply)
 {
     struct Pending {
@@ -24,7 +25,7 @@ void send_reply(WebKitScriptMessageReply* message_reply, JSCContext* context, Re
         nullptr, G_PRIORITY_DEFAULT,
         [](gpointer data) -> gboolean {
             auto* pending = static_cast<Pending*>(data);
-            g_autoptr(JSCValue) value = jsc_value_new_from_json(pending->context, pending->envelope.c_str());
+            g_autoptr(JSCValue) value = jsc_value_new_string(pending->context, pending->envelope.c_str());
             webkit_script_message_reply_return_value(pending->message_reply, value);
             return G_SOURCE_REMOVE;
         },

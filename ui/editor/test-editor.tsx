@@ -15,7 +15,7 @@ export const editLink = (path: string) => "/edit?v=" + encodeURIComponent(path);
 
 export const host = {
   saveAnswer: null as string | null,
-  postMessage: vi.fn(async (message: { op?: string }) => ({ ok: message.op === "dialog.save" ? host.saveAnswer : null })),
+  postMessage: vi.fn(async (message: { op?: string }) => JSON.stringify({ ok: message.op === "dialog.save" ? host.saveAnswer : null })),
   frames: undefined as unknown as ReturnType<typeof installFrameCallbacks>,
   // The save dialogs the page has opened.
   saveDialogs: () => host.postMessage.mock.calls.filter(([message]) => message.op === "dialog.save"),

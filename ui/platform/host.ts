@@ -2,8 +2,10 @@
 
 type Envelope = { ok: unknown } | { err: string };
 
+// The host replies with the envelope's JSON text, which crosses to the page far faster than a
+// value of many objects would.
 interface MessageHandler {
-  postMessage(message: unknown): Promise<Envelope>;
+  postMessage(message: unknown): Promise<string>;
 }
 
 declare global {
@@ -24,7 +26,7 @@ function handler(): MessageHandler {
 export async function send<T>(message: object): Promise<T> {
   let envelope: Envelope;
   try {
-    envelope = await handler().postMessage(message);
+    envelope = JSON.parse(await handler().postMessage(message)) as Envelope;
   } catch (error) {
     throw typeof error === "string" ? error : error instanceof Error ? error.message : String(error);
   }

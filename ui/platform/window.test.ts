@@ -7,7 +7,7 @@ afterEach(() => {
 });
 
 it("writes a failure to hold closing back, or to stop holding it, to the console", async () => {
-  const postMessage = vi.fn(async (_message: unknown) => ({ err: "no window" }));
+  const postMessage = vi.fn(async (_message: unknown) => JSON.stringify({ err: "no window" }));
   window.webkit = { messageHandlers: { snibo: { postMessage } } };
   const logged = vi.spyOn(console, "error").mockImplementation(() => {});
   const stopListening = onCloseRequested(() => {});

@@ -19,7 +19,7 @@ const answers: Record<string, unknown> = {
 };
 const postMessage = vi.fn(async (message: { op?: string; name?: string }) => {
   const name = message.op ?? message.name ?? "";
-  return failing.has(name) ? { err: `${name} failed` } : { ok: answers[name] ?? null };
+  return JSON.stringify(failing.has(name) ? { err: `${name} failed` } : { ok: answers[name] ?? null });
 });
 
 // The message dialogs the interface has opened: their text and kind.

@@ -8,12 +8,13 @@ import { LibraryPage } from "./library-page";
 
 // The host lists the video folder only when the test answers; everything else it answers at once.
 let listings: { resolve: (entries: FolderEntry[]) => void }[];
-const postMessage = vi.fn(async (message: { kind: string; op?: string; name?: string }) => {
+const answer = async (message: { kind: string; op?: string; name?: string }) => {
   if (message.op === "fs.readDir") return { ok: await new Promise((resolve) => listings.push({ resolve })) };
   if (message.op === "path.videoDir") return { ok: "/home/me/Videos" };
   if (message.name === "filestat") return { ok: [1718000000000, 1024] };
   return { ok: null };
-});
+};
+const postMessage = vi.fn(async (message: { kind: string; op?: string; name?: string }) => JSON.stringify(await answer(message)));
 
 beforeEach(() => {
   listings = [];

@@ -19,7 +19,7 @@ describe("settings page", () => {
   beforeEach(() => {
     localStorage.clear();
     // A host that answers every operation (here only the window title) with nothing.
-    window.webkit = { messageHandlers: { snibo: { postMessage: async () => ({ ok: null }) } } };
+    window.webkit = { messageHandlers: { snibo: { postMessage: async () => JSON.stringify({ ok: null }) } } };
   });
   afterEach(cleanup);
 

@@ -5,7 +5,7 @@ import { SettingsProvider, useSettings, type SettingsStore } from "./settings-st
 
 // The native question dialog cannot open here, so the host's message channel answers it.
 let answer: unknown;
-const postMessage = vi.fn(async (_message: unknown) => ({ ok: answer }));
+const postMessage = vi.fn(async (_message: unknown) => JSON.stringify({ ok: answer }));
 
 beforeEach(() => {
   window.webkit = { messageHandlers: { snibo: { postMessage } } };
