@@ -1,19 +1,19 @@
 #include "engine/utf8.h"
 
-#include <cstddef>
-
 namespace snibo {
 
 namespace {
 
-// The length of the valid character at the start of `text`, or, when there is none, the negated
-// length of the maximal part of one that can be read before it fails (at least one byte). Strict
-// UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-std::ptrdiff_t character_length(std::string_view text)
+struct Decoded {
+    std::optional<Utf8Character> character;
+    std::size_t length;  // of the character, or of the maximal part of one read before it failed
+};
+
+Decoded decode(std::string_view text)
 {
     auto lead = static_cast<unsigned char>(text[0]);
     if (lead < 0x80)
-        return 1;
+        return {Utf8Character{lead, 1}, 1};
     std::size_t length = 0;
     unsigned char second_low = 0x80, second_high = 0xBF;
     if (lead >= 0xC2 && lead <= 0xDF) {
@@ -31,29 +31,38 @@ std::ptrdiff_t character_length(std::string_view text)
         if (lead == 0xF4)
             second_high = 0x8F;  // above U+10FFFF
     } else {
-        return -1;
+        return {std::nullopt, 1};
     }
+    char32_t code_point = lead & (0x7F >> length);
     for (std::size_t i = 1; i < length; ++i) {
         if (i == text.size())
-            return -static_cast<std::ptrdiff_t>(i);
+            return {std::nullopt, i};
         auto byte = static_cast<unsigned char>(text[i]);
         auto low = i == 1 ? second_low : static_cast<unsigned char>(0x80);
         auto high = i == 1 ? second_high : static_cast<unsigned char>(0xBF);
         if (byte < low || byte > high)
-            return -static_cast<std::ptrdiff_t>(i);
+            return {std::nullopt, i};
+        code_point = code_point << 6 | (byte & 0x3F);
     }
-    return static_cast<std::ptrdiff_t>(length);
+    return {Utf8Character{code_point, length}, length};
 }
 
 }  // namespace
 
+std::optional<Utf8Character> first_character(std::string_view text)
+{
+    if (text.empty())
+        return std::nullopt;
+    return decode(text).character;
+}
+
 bool is_valid_utf8(std::string_view text)
 {
     while (!text.empty()) {
-        auto length = character_length(text);
-        if (length < 0)
+        auto decoded = decode(text);
+        if (!decoded.character)
             return false;
-        text.remove_prefix(static_cast<std::size_t>(length));
+        text.remove_prefix(decoded.length);
     }
     return true;
 }
@@ -64,12 +73,9 @@ std::string valid_utf8(std::string_view text)
     std::string valid;
     valid.reserve(text.size());
     while (!text.empty()) {
-        auto length = character_length(text);
-        if (length > 0)
-            valid.append(text.substr(0, static_cast<std::size_t>(length)));
-        else
-            valid.append(replacement);
-        text.remove_prefix(static_cast<std::size_t>(length > 0 ? length : -length));
+        auto decoded = decode(text);
+        valid.append(decoded.character ? text.substr(0, decoded.length) : replacement);
+        text.remove_prefix(decoded.length);
     }
     return valid;
 }

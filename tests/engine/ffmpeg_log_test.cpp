@@ -179,7 +179,12 @@ TEST(Utf8, EachMaximalPartOfABrokenCharacterBecomesOneReplacement)
     for (const auto& c : cases) {
         EXPECT_EQ(valid_utf8(c.text), c.valid);
         EXPECT_EQ(is_valid_utf8(c.text), c.text == c.valid);
+        EXPECT_EQ(first_character(c.text).has_value(), c.text.substr(0, 1) == c.valid.substr(0, 1));
     }
+    auto first = first_character("\xF0\x9F\x98\x80!");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->code_point, U'\U0001F600');
+    EXPECT_EQ(first->length, 4u);
 }
 
 TEST(FfmpegLog, MessagesAreJoinedWithSemicolonAndSpace)
