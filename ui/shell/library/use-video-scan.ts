@@ -32,7 +32,7 @@ export function useVideoScan(): VideoScan {
     const run = ++latest.current;
     setLoading(true);
     setError("");
-    scanVideos(videoFolders ?? []).then(
+    scanVideos(videoFolders).then(
       (found) => {
         if (run === latest.current) setVideos(found);
       },

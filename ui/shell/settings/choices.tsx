@@ -1,7 +1,7 @@
 import type { ChangeEvent } from "react";
+import { isSettingKey } from "../stores/settings-state";
 import { useSettings } from "../stores/settings-store";
 import type { Settings } from "../types";
-import { isSettingKey } from "./setting-fields";
 
 export interface Choice {
   value: string;
@@ -9,7 +9,7 @@ export interface Choice {
 }
 
 // Radio-style choices for one setting: the one equal to the setting is marked, and picking
-// another writes its value as text.
+// another writes its value as text, and only under one of the nine keys: the store takes any.
 export function Choices({ setting, choices }: { setting: keyof Settings; choices: Choice[] }) {
   const { settings, setSetting } = useSettings();
   const pick = (event: ChangeEvent<HTMLInputElement>) => {

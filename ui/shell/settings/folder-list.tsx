@@ -9,7 +9,7 @@ import { withoutFolder } from "./setting-fields";
 // in the folder dialog, which also grants the interface access to them.
 export function FolderList() {
   const { settings, setSetting } = useSettings();
-  const folders = Array.isArray(settings.videoFolders) ? settings.videoFolders : [];
+  const folders = settings.videoFolders;
   // The dialog may stay open a while; the picks go after the folders listed when it answers.
   const latest = useRef(folders);
   useEffect(() => {

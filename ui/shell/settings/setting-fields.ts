@@ -1,11 +1,4 @@
 // Rules of the settings page's fields, apart from their drawing.
-import { defaultSettings } from "../stores/settings-state";
-import type { Settings } from "../types";
-
-// Fields write only under the nine known keys; the store itself would take any.
-export function isSettingKey(key: string): key is keyof Settings {
-  return Object.hasOwn(defaultSettings, key);
-}
 
 // What a whole-number field writes for its content: the content read as a number, so an emptied
 // field stores 0. Nothing while the content is no number yet (a lone "-" on the way to "-5"),

@@ -86,7 +86,7 @@ export function SettingsPage() {
               className="field settings-css"
               aria-labelledby={labelId}
               spellCheck={false}
-              value={typeof settings.customCss === "string" ? settings.customCss : ""}
+              value={settings.customCss}
               onChange={(event) => setSetting("customCss", event.target.value)}
             />
           )}

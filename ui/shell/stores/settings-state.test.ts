@@ -45,11 +45,41 @@ describe("loading and persisting settings", () => {
     expect(written).toBe(defaultText.replace('"theme":"auto"', '"theme":"dark"'));
   });
 
-  it("keeps the fixed order whatever order the keys were stored in, and values as stored", () => {
-    const { written } = loadAndPersist('{"customCss":"a{}","openAfterSave":"false","itemsPerPage":"many","theme":7}');
+  it("keeps the fixed order whatever order the keys were stored in", () => {
+    const { written } = loadAndPersist('{"customCss":"a{}","openAfterSave":"false","itemsPerPage":-5,"theme":"light"}');
     expect(written).toBe(
-      '{"theme":7,"font":"pelto","openAfterSave":"false","videoFolders":[],"saveAudio":"always","itemsPerPage":"many","sort":"mtime","sortDir":"desc","customCss":"a{}"}',
+      '{"theme":"light","font":"pelto","openAfterSave":"false","videoFolders":[],"saveAudio":"always","itemsPerPage":-5,"sort":"mtime","sortDir":"desc","customCss":"a{}"}',
     );
+  });
+
+  // 100,000 levels, beyond any stack that writing it back, or walking it, would need.
+  const deep = "[".repeat(100_000) + "]".repeat(100_000);
+  const sound = { theme: "dark", videoFolders: ["/a"], itemsPerPage: 12, customCss: "b{}" };
+
+  it.each([
+    ["a folder that is no text", { videoFolders: [{}] }, { videoFolders: [] }],
+    ["folders among other values", { videoFolders: ["/x", 3, null, "/y", ["/z"]] }, { videoFolders: ["/x", "/y"] }],
+    ["a list that is no list", { videoFolders: "/x" }, {}],
+    ["a value nested 100,000 levels deep", { customCss: "DEEP" }, {}],
+    ["wrong types for every key", { theme: 7, font: null, openAfterSave: true, videoFolders: {}, saveAudio: [], itemsPerPage: "30", sort: {}, sortDir: 1, customCss: 0 }, {}],
+    ["texts outside each key's choices", { theme: "Dark", font: "comic", openAfterSave: "yes", saveAudio: "sometimes", sort: "name", sortDir: "up" }, {}],
+  ])("resets %s to the default and keeps the sound keys", (_, damaged, expected) => {
+    const consoleWarn = vi.spyOn(console, "warn").mockImplementation(() => {});
+    const text = JSON.stringify({ ...sound, ...damaged }).replace('"DEEP"', deep);
+    const { settings, written } = loadAndPersist(text);
+    // Keys the damaged ones do not name keep their stored values.
+    const kept = Object.fromEntries(Object.entries(sound).filter(([key]) => !(key in damaged)));
+    expect(settings).toEqual({ ...defaultSettings, ...kept, ...expected });
+    expect(JSON.parse(written ?? "")).toEqual(settings);
+    expect(consoleWarn).toHaveBeenCalledOnce();
+    expect(String(consoleWarn.mock.calls[0][1]).split(", ").sort()).toEqual(Object.keys(damaged).sort());
+  });
+
+  it("keeps a key it does not know unless its value nests too deep to write back", () => {
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    const { settings, written } = loadAndPersist(`{"zoom":{"levels":[[1,2],[3]]},"deep":${deep},"theme":"dark"}`);
+    expect(settings).toEqual({ ...defaultSettings, theme: "dark", zoom: { levels: [[1, 2], [3]] } });
+    expect(written).toBe(defaultText.replace('"auto"', '"dark"').slice(0, -1) + ',"zoom":{"levels":[[1,2],[3]]}}');
   });
 
   it("replaces stored text that is not JSON by the defaults and says so on the console", () => {
