@@ -1,111 +1,174 @@
 #include "host/folder_listing.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
+#include <climits>
+#include <memory>
+#include <set>
 #include <utility>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/utf8.h"
 
 namespace snibo {
 
 namespace {
 
-struct FolderIdentity {
-    dev_t device;
-    ino_t inode;
-
-    bool operator==(const FolderIdentity&) const = default;
+struct CloseFolder {
+    void operator()(DIR* folder) const { ::closedir(folder); }
 };
 
+using Folder = std::unique_ptr<DIR, CloseFolder>;
+
+enum class Follow { Links, NoLinks };
+
+// The folder that `name` names inside `parent` (or the path, with AT_FDCWD), opened once: what is
+// listed and checked is what this opened, whatever the name leads to a moment later. A FIFO
+// fails at once instead of blocking.
+Folder open_folder(int parent, const char* name, Follow follow)
+{
+    int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | (follow == Follow::NoLinks ? O_NOFOLLOW : 0);
+    int descriptor = ::openat(parent, name, flags);
+    if (descriptor < 0)
+        return nullptr;
+    DIR* folder = ::fdopendir(descriptor);
+    if (!folder) {
+        int error = errno;
+        ::close(descriptor);
+        errno = error;
+    }
+    return Folder(folder);
+}
+
+// Whether the opened folder lies in the scope. Its place is the one the system keeps for the
+// descriptor; it must be allowed and must resolve to itself, so no link can stand between the
+// place checked and the folder opened.
+bool in_scope(DIR* folder, const AccessScope& scope)
+{
+    std::string link = "/proc/self/fd/" + std::to_string(::dirfd(folder));
+    std::string place(PATH_MAX, '\0');
+    ssize_t length = ::readlink(link.c_str(), place.data(), place.size());
+    if (length <= 0 || static_cast<std::size_t>(length) == place.size())
+        return false;
+    place.resize(static_cast<std::size_t>(length));
+    return scope.allowed_path(place) == place;
+}
+
+enum class Kind { Folder, Link, Other };
+
+Kind kind_of(int folder, const dirent& item)
+{
+    unsigned char type = item.d_type;
+    if (type == DT_UNKNOWN) {
+        struct stat status {};
+        if (::fstatat(folder, item.d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+            return Kind::Other;
+        type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISLNK(status.st_mode) ? DT_LNK : DT_REG;
+    }
+    return type == DT_DIR ? Kind::Folder : type == DT_LNK ? Kind::Link : Kind::Other;
+}
+
+std::string join(const std::string& folder, std::string_view name)
+{
+    std::string path = folder;
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    path += name;
+    return path;
+}
+
+// The folder's entries, and what each one is, in the order the file system yields them.
+Status read_entries(DIR* folder, const std::string& path, std::vector<FolderEntry>& entries, std::vector<Kind>& kinds)
+{
+    errno = 0;
+    while (dirent* item = ::readdir(folder)) {
+        std::string_view name = item->d_name;
+        if (name != "." && name != "..") {
+            bool utf8 = is_valid_utf8(name);
+            std::string shown = utf8 ? std::string(name) : valid_utf8(name);
+            entries.push_back({join(path, shown), shown, std::nullopt, !utf8});
+            kinds.push_back(kind_of(::dirfd(folder), *item));
+        }
+        errno = 0;
+    }
+    return errno != 0 ? Status(os_error(errno)) : Status();
+}
+
+// A recursive listing. Entries are filled in place and never move once read, so the links met
+// on the way can be kept as pointers and followed after the folders beneath the listed one.
 class FolderLister {
 public:
     explicit FolderLister(const AccessScope& scope) : m_scope(scope) {}
 
-    // `through_link`: the folder was reached through a symbolic link below the listed folder,
-    // so every folder beneath it has to be in the scope to be entered.
-    Result<std::vector<FolderEntry>> list(const std::string& path, Recursive recursive, bool through_link)
+    Status list(Folder folder, const std::string& path, std::vector<FolderEntry>& entries)
     {
-        DIR* folder = ::opendir(path.c_str());
-        if (!folder)
-            return os_error(errno);
-        struct stat folder_status {};
-        bool tracked = ::fstat(::dirfd(folder), &folder_status) == 0;
-        if (tracked)
-            m_open_folders.push_back({folder_status.st_dev, folder_status.st_ino});
-
-        std::vector<FolderEntry> entries;
-        errno = 0;
-        while (dirent* item = ::readdir(folder)) {
-            std::string_view name = item->d_name;
-            if (name == "." || name == "..")
-                continue;
-            FolderEntry entry{join(path, name), std::string(name), std::nullopt};
-            if (recursive == Recursive::Yes)
-                entry.children = children_of(entry.path, item->d_type, through_link);
-            entries.push_back(std::move(entry));
-            errno = 0;
-        }
-        int read_error = errno;
-        ::closedir(folder);
-        if (tracked)
-            m_open_folders.pop_back();
-        if (read_error != 0)
-            return os_error(read_error);
-        return entries;
+        if (!first_visit(folder.get()))
+            return {};
+        auto read = fill(folder.get(), path, false, entries);
+        folder.reset();
+        follow_links();
+        return read;
     }
 
 private:
-    static std::string join(const std::string& folder, std::string_view name)
+    // `through_link`: reached through a symbolic link, so only folders in the scope are entered.
+    Status fill(DIR* folder, const std::string& path, bool through_link, std::vector<FolderEntry>& entries)
     {
-        std::string path = folder;
-        if (path.empty() || path.back() != '/')
-            path += '/';
-        path += name;
-        return path;
-    }
-
-    // The children of an entry that is a folder (following links); none for anything else.
-    std::optional<std::vector<FolderEntry>> children_of(const std::string& path, unsigned char type,
-        bool through_link)
-    {
-        bool is_link = type == DT_LNK;
-        if (type != DT_DIR) {
-            struct stat status {};
-            if (type == DT_UNKNOWN) {
-                if (::lstat(path.c_str(), &status) != 0)
-                    return std::nullopt;
-                is_link = S_ISLNK(status.st_mode);
-            }
-            if (::stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
-                return std::nullopt;
+        std::vector<Kind> kinds;
+        if (auto read = read_entries(folder, path, entries, kinds); !read) {
+            entries.clear();
+            return read;
         }
-        std::vector<FolderEntry> none;
-        if ((is_link || through_link) && !m_scope.allows(path))
-            return none;
-        if (is_open(path))
-            return none;
-        auto children = list(path, Recursive::Yes, is_link || through_link);
-        return children ? std::move(*children) : none;
+        for (std::size_t index = 0; index < entries.size(); ++index) {
+            FolderEntry& entry = entries[index];
+            if (entry.not_utf8)
+                continue;
+            if (kinds[index] == Kind::Folder)
+                enter(open_folder(::dirfd(folder), entry.name.c_str(), Follow::NoLinks), entry, through_link);
+            else if (kinds[index] == Kind::Link)
+                m_links.push_back(&entry);
+        }
+        return {};
     }
 
-    bool is_open(const std::string& path) const
+    void enter(Folder folder, FolderEntry& entry, bool through_link)
+    {
+        entry.children.emplace();
+        if (folder && (!through_link || in_scope(folder.get(), m_scope)) && first_visit(folder.get()))
+            (void)fill(folder.get(), entry.path, through_link, *entry.children);
+    }
+
+    // Links are followed once everything beneath the listed folder is known, so a folder inside
+    // it is listed where it lies and a link to it stays empty. The list grows while it is worked
+    // through: what a link leads to may hold links of its own.
+    void follow_links()
+    {
+        for (std::size_t next = 0; next < m_links.size(); ++next) {
+            FolderEntry& link = *m_links[next];
+            Folder folder = open_folder(AT_FDCWD, link.path.c_str(), Follow::Links);
+            // A link to a file, or to nothing, is a plain entry.
+            if (!folder && (errno == ENOTDIR || errno == ENOENT || errno == ELOOP))
+                continue;
+            enter(std::move(folder), link, true);
+        }
+    }
+
+    bool first_visit(DIR* folder)
     {
         struct stat status {};
-        if (::stat(path.c_str(), &status) != 0)
-            return true;
-        FolderIdentity identity{status.st_dev, status.st_ino};
-        for (const auto& open : m_open_folders) {
-            if (open == identity)
-                return true;
-        }
-        return false;
+        if (::fstat(::dirfd(folder), &status) != 0)
+            return false;
+        return m_visited.insert({status.st_dev, status.st_ino}).second;
     }
 
     const AccessScope& m_scope;
-    std::vector<FolderIdentity> m_open_folders;
+    std::set<std::pair<dev_t, ino_t>> m_visited;
+    std::vector<FolderEntry*> m_links;
 };
 
 }  // namespace
@@ -114,7 +177,21 @@ Result<std::vector<FolderEntry>> list_folder(const std::string& path, Recursive 
 {
     if (!scope.allows(path))
         return Error{"path not allowed: " + path};
-    return FolderLister(scope).list(path, recursive, false);
+    Folder folder = open_folder(AT_FDCWD, path.c_str(), Follow::Links);
+    if (!folder)
+        return os_error(errno);
+    if (!in_scope(folder.get(), scope))
+        return Error{"path not allowed: " + path};
+    std::vector<FolderEntry> entries;
+    if (recursive == Recursive::Yes) {
+        if (auto read = FolderLister(scope).list(std::move(folder), path, entries); !read)
+            return read.error();
+    } else {
+        std::vector<Kind> kinds;
+        if (auto read = read_entries(folder.get(), path, entries, kinds); !read)
+            return read.error();
+    }
+    return entries;
 }
 
 void to_json(nlohmann::json& json, const FolderEntry& entry)
@@ -122,6 +199,8 @@ void to_json(nlohmann::json& json, const FolderEntry& entry)
     json = nlohmann::json{{"path", entry.path}, {"name", entry.name}};
     if (entry.children)
         json["children"] = *entry.children;
+    if (entry.not_utf8)
+        json["notUtf8"] = true;
 }
 
 }  // namespace snibo

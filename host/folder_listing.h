@@ -18,6 +18,9 @@ struct FolderEntry {
     std::string name;
     // Present for folders in a recursive listing (possibly empty), absent otherwise.
     std::optional<std::vector<FolderEntry>> children;
+    // The name is not UTF-8, so no text the page holds can name the file: `path` and `name` then
+    // carry U+FFFD for the bytes that are not, for a warning only, and a folder is not entered.
+    bool not_utf8 = false;
 
     bool operator==(const FolderEntry&) const = default;
 };
@@ -25,13 +28,16 @@ struct FolderEntry {
 enum class Recursive { No, Yes };
 
 // The entries of the folder in the order the file system yields them, without "." and "..".
-// The folder must lie in the scope ("path not allowed: PATH" otherwise). In a recursive listing,
-// a sub-folder reached through a symbolic link is entered only when it lies in the scope too,
-// a folder already being listed further up is not entered again, and a sub-folder that cannot
-// be read is listed with no children; all three appear with empty children.
+// The folder must lie in the scope ("path not allowed: PATH" otherwise), judged by what was
+// opened, so a link swapped in on the way never lists anything outside it.
+//
+// In a recursive listing every folder is entered at most once (by device and inode): the folders
+// beneath the listed one first, then those reached through symbolic links, each entered only
+// when what the link leads to lies in the scope, as does every folder beneath it. A folder that
+// is not entered (out of scope, entered already, unreadable) is listed with empty children.
 Result<std::vector<FolderEntry>> list_folder(const std::string& path, Recursive recursive, const AccessScope& scope);
 
-// {"path", "name", "children"?}; nlohmann finds it for `nlohmann::json(entries)`.
+// {"path", "name", "children"?, "notUtf8"?}; nlohmann finds it for `nlohmann::json(entries)`.
 void to_json(nlohmann::json& json, const FolderEntry& entry);
 
 }  // namespace snibo

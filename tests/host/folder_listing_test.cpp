@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <functional>
+#include <thread>
 #include <nlohmann/json.hpp>
 
 #include "host/folder_listing.h"
@@ -121,6 +127,93 @@ TEST_F(FolderListingTest, LinkLoopsEndWithAnEmptyFolder)
     ASSERT_TRUE(entries);
     const auto& trip = entry_named(*entries, "trip");
     EXPECT_EQ(shape(*trip.children), "b.mp4 day1/[back/[] c.mp4] loop/[]");
+}
+
+TEST_F(FolderListingTest, EntersEveryFolderOnceHoweverLinksMeshThem)
+{
+    // Eight folders, each linking to the other seven: every path through them is a new folder
+    // name, so a listing that only refuses the folders above it lists 8! paths.
+    constexpr int count = 8;
+    for (int folder = 0; folder < count; ++folder) {
+        fs::create_directories(video + "/mesh/m" + std::to_string(folder));
+        test::write_file(video + "/mesh/m" + std::to_string(folder) + "/v.mp4", "x");
+    }
+    for (int from = 0; from < count; ++from) {
+        for (int to = 0; to < count; ++to) {
+            if (from != to)
+                fs::create_symlink("../m" + std::to_string(to), video + "/mesh/m" + std::to_string(from) + "/to" + std::to_string(to));
+        }
+    }
+    // A link into the mesh stays empty: its folder is listed where it lies.
+    fs::create_symlink(video + "/mesh/m3", video + "/a-link");
+    auto entries = list_folder(video, Recursive::Yes, scope);
+    ASSERT_TRUE(entries);
+    int videos = 0, links = 0;
+    std::function<void(const std::vector<FolderEntry>&)> count_in = [&](const auto& listed) {
+        for (const auto& entry : listed) {
+            videos += entry.name == "v.mp4";
+            links += entry.name.starts_with("to");
+            if (entry.children)
+                count_in(*entry.children);
+        }
+    };
+    count_in(entry_named(*entries, "mesh").children.value());
+    EXPECT_EQ(videos, count);
+    EXPECT_EQ(links, count * (count - 1));
+    EXPECT_EQ(shape(entry_named(*entries, "a-link").children.value()), "");
+}
+
+TEST_F(FolderListingTest, NeverListsOutsideWhenAFolderIsSwappedForALinkMidway)
+{
+    // "swap" is a folder inside and "spare" a link to the outside folder; they change places
+    // again and again while the listings run.
+    fs::create_directories(video + "/swap");
+    test::write_file(video + "/swap/inside.mp4", "x");
+    fs::create_symlink(root + "/outside", video + "/spare");
+    std::atomic<bool> done = false;
+    std::thread swapper([&] {
+        while (!done)
+            ::renameat2(AT_FDCWD, (video + "/swap").c_str(), AT_FDCWD, (video + "/spare").c_str(), RENAME_EXCHANGE);
+    });
+    std::function<bool(const std::vector<FolderEntry>&)> shows_outside = [&](const auto& listed) {
+        return std::any_of(listed.begin(), listed.end(), [&](const FolderEntry& entry) {
+            return entry.name == "secret.mp4" || entry.name == "more" || (entry.children && shows_outside(*entry.children));
+        });
+    };
+    int outside = 0, listed = 0;
+    for (int round = 0; round < 2000; ++round) {
+        for (const auto& path : {video, video + "/swap", video + "/spare"}) {
+            auto entries = list_folder(path, Recursive::Yes, scope);
+            listed += entries.ok();
+            outside += entries && shows_outside(*entries);
+        }
+    }
+    done = true;
+    swapper.join();
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(listed, 2000);
+}
+
+TEST_F(FolderListingTest, MarksNamesThatAreNotUtf8AndListsTheRest)
+{
+    // Latin-1 names, as an older system or a camera's card may write them.
+    test::write_file(video + "/caf\xE9.mp4", "x");
+    fs::create_directories(video + "/d\xE9j\xE0");
+    test::write_file(video + "/d\xE9j\xE0/inner.mp4", "x");
+    auto entries = list_folder(video, Recursive::Yes, scope);
+    ASSERT_TRUE(entries);
+    EXPECT_EQ(shape(*entries), "a.mp4 caf\uFFFD.mp4 d\uFFFDj\uFFFD empty/[] notes.txt trip/[b.mp4 day1/[c.mp4]]");
+    const auto& file = entry_named(*entries, "caf\uFFFD.mp4");
+    EXPECT_TRUE(file.not_utf8);
+    EXPECT_EQ(file.path, video + "/caf\uFFFD.mp4");
+    // A folder so named is not entered: no path beneath it could be sent back either.
+    EXPECT_FALSE(entry_named(*entries, "d\uFFFDj\uFFFD").children);
+    EXPECT_FALSE(entry_named(*entries, "a.mp4").not_utf8);
+
+    nlohmann::json json = *entries;
+    EXPECT_NO_THROW((void)json.dump());  // strict: throws on text that is not UTF-8
+    auto marked = std::count_if(json.begin(), json.end(), [](const auto& item) { return item.contains("notUtf8"); });
+    EXPECT_EQ(marked, 2);
 }
 
 TEST_F(FolderListingTest, ABrokenLinkIsAnEntryWithoutChildren)

@@ -6,6 +6,8 @@ export interface FolderEntry {
   name: string;
   // Present for folders in a recursive listing.
   children?: FolderEntry[];
+  // The name is not UTF-8: `path` and `name` show U+FFFD for what is not, and name no file.
+  notUtf8?: boolean;
 }
 
 export function readDir(path: string, options: { recursive?: boolean } = {}): Promise<FolderEntry[]> {

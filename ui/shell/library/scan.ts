@@ -21,10 +21,12 @@ export const hostSources: ScanSources = {
 };
 
 // Depth first, in listing order: a folder is replaced by its flattened entries, so an empty one
-// adds nothing.
+// adds nothing. An entry whose name is not UTF-8 cannot be named back to the host, so it is left
+// out, with a warning, rather than failing the whole scan.
 export function flattenListing(entries: FolderEntry[], into: FolderEntry[] = []): FolderEntry[] {
   for (const entry of entries) {
-    if (entry.children) flattenListing(entry.children, into);
+    if (entry.notUtf8) console.warn("left out of the library, its name is not UTF-8:", entry.path);
+    else if (entry.children) flattenListing(entry.children, into);
     else into.push(entry);
   }
   return into;
