@@ -27,6 +27,8 @@ Status vid_to_clip(const FfmpegLocation& ffmpeg, const ClipRequest& request)
 {
     if (auto source = check_source(request.input); !source)
         return source;
+    if (auto output = check_output(request.output); !output)
+        return output;
     if (auto crop = check_crop_texts(request.crop); !crop)
         return crop;
     return run_export(ffmpeg, clip_args(request));
