@@ -1,5 +1,6 @@
 #include "host/command_bridge.h"
 
+#include <cstdio>
 #include <exception>
 #include <initializer_list>
 #include <string_view>
@@ -14,16 +15,18 @@ namespace snibo {
 namespace {
 
 // The one catch-all: whatever escapes a command becomes its error reply, so that a bug
-// answers one request with a failure instead of ending the process.
+// answers one request with a failure instead of ending the process. A library's exception text
+// says nothing to the user and may quote the request back, so it goes to the console only.
 Reply guarded(const std::function<Reply()>& work) noexcept
 {
     try {
         return work();
     } catch (const std::exception& error) {
-        return Reply::failure(std::string("internal error: ") + error.what());
+        std::fprintf(stderr, "snibo: a command failed unexpectedly: %s\n", error.what());
     } catch (...) {
-        return Reply::failure("internal error");
+        std::fprintf(stderr, "snibo: a command failed unexpectedly\n");
     }
+    return Reply::failure("internal error");
 }
 
 // A handle that throws has nobody left to tell.

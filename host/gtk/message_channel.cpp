@@ -1,6 +1,7 @@
 #include "host/gtk/message_channel.h"
 
 #include "host/gtk/asset_scheme.h"
+#include "host/json_reader.h"
 
 namespace snibo {
 
@@ -56,10 +57,20 @@ gboolean MessageChannel::on_message(
         return TRUE;
     }
     g_autofree char* text = jsc_value_to_json(value, 0);
-    auto message = nlohmann::json::parse(text ? text : "", nullptr, false);
+    // A value the view cannot write out (nested too deep for its own stack) leaves an exception
+    // behind in the page's context, which is no concern of the page's later scripts.
+    if (!text)
+        jsc_context_clear_exception(jsc_value_get_context(value));
+    // The same reader as for the bridge's request lines: a message nested too deep is refused
+    // here, before anything copies or walks it.
+    auto message = read_json(text ? text : "");
     webkit_script_message_reply_ref(message_reply);
     auto* context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
-    self->m_handler(message, [message_reply, context](Reply reply) { send_reply(message_reply, context, std::move(reply)); });
+    ReplyHandle reply = [message_reply, context](Reply reply) { send_reply(message_reply, context, std::move(reply)); };
+    if (!message)
+        reply(Reply::failure("malformed message: " + message.error().message));
+    else
+        self->m_handler(*message, std::move(reply));
     return TRUE;
 }
 

@@ -1,5 +1,6 @@
 #include "host/gtk/shell_operations.h"
 
+#include <cstdio>
 #include <exception>
 
 namespace snibo {
@@ -19,8 +20,10 @@ void ShellOperations::call(const std::string& name, const nlohmann::json& argume
     try {
         found->second(arguments, reply);
     } catch (const std::exception& error) {
-        // A malformed argument (a number where a text belongs) ends up here.
-        reply(Reply::failure(std::string("operation ") + name + " failed: " + error.what()));
+        // A malformed argument (a number where a text belongs) ends up here. The library's
+        // exception text is for the console, not for the page.
+        std::fprintf(stderr, "snibo: operation %s failed: %s\n", name.c_str(), error.what());
+        reply(Reply::failure("operation " + name + " failed: invalid arguments"));
     }
 }
 
