@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -298,6 +302,46 @@ TEST(Bridge, ExportsStillsAndClips)
     EXPECT_EQ(test::probe_stream_types(dir / "clip.mp4"), "video\n");
 }
 
+// A named pipe or a device would hold FFmpeg for good, waiting for a writer or reading without end.
+TEST(Bridge, RefusesExportsFromOrToWhatIsNoFile)
+{
+    test::TempDir dir;
+    test::make_video(dir / "in.ogv", {.seconds = 1});
+    auto source = (dir / "in.ogv").string(), pipe = (dir / "pipe.mp4").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    struct Case {
+        std::string input;
+        std::string output;
+        std::string error;
+    } cases[] = {
+        {pipe, (dir / "out.png").string(), "Source video " + pipe + " is a named pipe, not a file"},
+        {"/dev/zero", (dir / "out.png").string(), "Source video /dev/zero is a device, not a file"},
+        {source, pipe, "Output " + pipe + " is a named pipe, not a file"},
+        {source, "/dev/null", "Output /dev/null is a device, not a file"},
+    };
+    std::vector<std::string> lines;
+    for (const auto& c : cases) {
+        auto still = still_arguments(), clip = clip_arguments();
+        for (auto* arguments : {&still, &clip}) {
+            (*arguments)["input"] = c.input;
+            (*arguments)["output"] = c.output;
+        }
+        lines.push_back(request(static_cast<int>(lines.size()), "vid_to_img", still));
+        lines.push_back(request(static_cast<int>(lines.size()), "vid_to_clip", clip));
+    }
+    // An output that does not exist yet is written.
+    auto fresh = still_arguments();
+    fresh["input"] = source;
+    fresh["output"] = (dir / "fresh.png").string();
+    lines.push_back(request(100, "vid_to_img", fresh));
+    auto run = run_bridge(lines);
+    EXPECT_EQ(run.exit_code, 0);
+    for (std::size_t i = 0; i < lines.size() - 1; ++i)
+        EXPECT_EQ(run.reply(i), (json{{"id", i}, {"err", cases[i / 2].error}}));
+    EXPECT_EQ(run.reply(100), (json{{"id", 100}, {"ok", nullptr}}));
+    EXPECT_TRUE(fs::is_fifo(pipe));
+}
+
 TEST(Bridge, RunsTwoClipExportsSideBySide)
 {
     test::TempDir dir;
@@ -374,6 +418,39 @@ TEST(Bridge, AnswersEveryLineOfBadInputOnceAndEndsCleanly)
     EXPECT_EQ(run.reply(11)["err"], "Failed to stat file");
     EXPECT_EQ(run.reply(12)["err"], "command " + huge + " not found");
     EXPECT_EQ(run.reply(json{{"nested", {1}}})["err"], "command Filestat not found");
+}
+
+TEST(Bridge, AnswersHostileRequestLinesOnceEachAndKeepsAnswering)
+{
+    std::string deep(70'000, '[');
+    struct Case {
+        std::string line;
+        std::string reply_start;  // the reply line as written, up to its error text
+    } cases[] = {
+        {"{\"id\": " + deep + "1" + std::string(70'000, ']') + ", \"cmd\": \"filestat\"}",
+            R"({"id":null,"err":"malformed request: nested deeper than)"},
+        {R"({"id": 2, "cmd": "filestat", "args": {"filename": 1e400}})",
+            R"({"id":null,"err":"malformed request: a number out of range)"},
+        {"{\"id\": " + deep, R"({"id":null,"err":"malformed request: nested deeper than)"},
+        {std::string(R"({"id": 3, "cmd": "filestat", "args": {"filename": "/"}})") + '\0' + "garbage",
+            R"({"id":null,"err":"malformed request: a NUL byte)"},
+        {R"({"id": 123456789012345678901234567890, "cmd": "Filestat"})",
+            R"({"id":123456789012345678901234567890,"err":"command Filestat not found"})"},
+        {R"({"id": -18446744073709551617, "cmd": "filestat"})",
+            R"({"id":-18446744073709551617,"err":"invalid args `filename`)"},
+        {R"({"id": 4, "cmd": "filestat", "args": {"filename": "/"}})", R"({"id":4,"ok":[)"},
+    };
+    BridgeProcess bridge;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(bridge.send(c.line + "\n"));
+        auto reply = bridge.next_line();
+        ASSERT_TRUE(reply) << c.line.substr(0, 80);
+        EXPECT_TRUE(reply->starts_with(c.reply_start)) << *reply;
+        EXPECT_EQ(reply->find("json.exception"), std::string::npos) << *reply;
+    }
+    bridge.close_input();
+    EXPECT_EQ(bridge.next_line(), std::nullopt);
+    EXPECT_EQ(bridge.wait(), 0);
 }
 
 TEST(Bridge, EndsAtOnceOnEmptyInput)
@@ -476,9 +553,63 @@ TEST(Bridge, ShowfileAsksTheFileManagerOnTheSessionBus)
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.reply(1), (json{{"id", 1}, {"ok", nullptr}}));
     EXPECT_EQ(run.reply(2), (json{{"id", 2}, {"ok", nullptr}}));
-    // Each reply came after the file manager's answer, so both requests are in.
-    EXPECT_EQ(file_manager.shown(), (std::vector<std::string>{*file_url(clip), *file_url(dir / "missing.mp4")}));
+    // The bridge ends only once every reveal is over, so both requests are in, in either order:
+    // each reveal goes its own way.
+    auto shown = file_manager.shown();
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{*file_url(clip), *file_url(dir / "missing.mp4")}));
     EXPECT_FALSE(fs::exists(dir / "desktop/opened"));
+}
+
+// A session bus that takes connections and never says a word: the kernel completes each connection
+// in the listening socket's queue, and nobody ever reads from it or answers.
+class SilentBus {
+public:
+    explicit SilentBus(const fs::path& path) : m_address("unix:path=" + path.string())
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        m_socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+            || ::listen(m_socket, 64) != 0)
+            throw std::runtime_error("cannot listen on " + path.string());
+    }
+    ~SilentBus() { ::close(m_socket); }
+    SilentBus(const SilentBus&) = delete;
+    SilentBus& operator=(const SilentBus&) = delete;
+
+    const std::string& address() const { return m_address; }
+
+private:
+    std::string m_address;
+    int m_socket = -1;
+};
+
+TEST(Bridge, ShowfileOnASessionBusThatNeverAnswersHoldsUpNothing)
+{
+    test::TempDir dir;
+    auto clip = odd_clip(dir);
+    SilentBus bus(dir / "bus");
+    BridgeProcess bridge({"DBUS_SESSION_BUS_ADDRESS=" + bus.address()});
+
+    auto sent = std::chrono::steady_clock::now();
+    ASSERT_TRUE(bridge.send(request(1, "showfile", {{"filename", clip.string()}}) + "\n"
+        + request(2, "filestat", {{"filename", clip.string()}}) + "\n"));
+    auto showfile = bridge.next_reply();
+    auto filestat = bridge.next_reply();
+    // The limit within which showfile must answer, whatever the bus does; the filestat behind it
+    // must not wait for the bus at all.
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(5));
+    ASSERT_TRUE(showfile && filestat);
+    EXPECT_EQ(*showfile, (json{{"id", 1}, {"ok", nullptr}}));
+    EXPECT_EQ(filestat->at("ok").at(1), 11);
+
+    // The reveal gives up on the bus after its few seconds, and the bridge ends. (Opening the
+    // folder instead is tried, but starting an application needs the session bus too.)
+    bridge.close_input();
+    EXPECT_EQ(bridge.next_line(), std::nullopt);
+    EXPECT_EQ(bridge.wait(), 0);
 }
 
 }  // namespace
