@@ -2,7 +2,7 @@
 // folders picked in the settings, the list states, search, sort and paging, and settings that
 // survive a restart and a reset.
 import assert from "node:assert/strict";
-import { mkdirSync, rmSync, utimesSync, writeFileSync } from "node:fs";
+import { mkdirSync, rmSync, symlinkSync, utimesSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { App, makeHome, makeVideo, waitFor as until } from "./support/app.mjs";
@@ -19,7 +19,7 @@ function touch(path, seconds) {
 
 describe("library and settings", () => {
   let home, app;
-  let standard, folderA, folderB, textOnly, going, many;
+  let standard, folderA, folderB, textOnly, going, many, mesh;
   // clip-NN.mp4 is dated so that the newest is not the last by name.
   const manyDate = (number) => 1_600_000_000 + ((number * 7) % 65);
   const manyNames = Array.from({ length: 65 }, (_, number) => `clip-${String(number).padStart(2, "0")}.mp4`);
@@ -101,6 +101,15 @@ describe("library and settings", () => {
       writeFileSync(join(many, name), "");
       touch(join(many, name), manyDate(number));
     });
+
+    // Eight folders each linking to the other seven, and a Latin-1 name beside them.
+    mesh = join(home.home, "mesh");
+    for (let from = 0; from < 8; from++) {
+      mkdirSync(join(mesh, `m${from}`), { recursive: true });
+      writeFileSync(join(mesh, `m${from}`, `v${from}.mp4`), "");
+      for (let to = 0; to < 8; to++) if (to !== from) symlinkSync(`../m${to}`, join(mesh, `m${from}`, `to${to}`));
+    }
+    writeFileSync(Buffer.concat([Buffer.from(join(mesh, "caf")), Buffer.from([0xe9]), Buffer.from(".mp4")]), "");
 
     app = await App.start(home);
     await until(() => run("return document.querySelector('.library') !== null"), "the library page");
@@ -326,5 +335,43 @@ describe("library and settings", () => {
       await run("return localStorage.getItem('state')"),
       '{"theme":"auto","font":"pelto","openAfterSave":"true","videoFolders":[],"saveAudio":"always","itemsPerPage":30,"sort":"mtime","sortDir":"desc","customCss":""}',
     );
+  });
+
+  it("lists a mesh of folder links once each, and leaves out a name that is not UTF-8", async () => {
+    // Scrolled to the top first: the last test may have left the settings scrolled down, with the
+    // add button under the page header.
+    await openSettings();
+    await run("window.scrollTo(0, 0)");
+    await pickFolders(mesh);
+    await openLibrary();
+    await refreshUntil("names.length === 8", "the eight videos of the mesh");
+    assert.deepEqual((await names()).sort(), ["v0.mp4", "v1.mp4", "v2.mp4", "v3.mp4", "v4.mp4", "v5.mp4", "v6.mp4", "v7.mp4"]);
+    assert.equal(await run("return document.querySelector('.library-error')"), null);
+  });
+
+  it("comes up with damaged stored settings, and the bad folder can be removed", async () => {
+    const deep = "[".repeat(100_000) + "]".repeat(100_000);
+    const damaged = `{"theme":${deep},"videoFolders":[{},"${many}"],"itemsPerPage":"7","font":"boring"}`;
+    // Loaded again once the script has returned, at the start page, which reads what was stored.
+    await run("localStorage.setItem('state', arguments[0]); setTimeout(() => location.assign('/'), 100)", [damaged]);
+    await sleep(1000);
+    await until(() => run("return document.querySelector('.library') !== null"), "the library page");
+    await until(async () => (await count()) === "65 /\u00a065", "the library of the sound folder");
+    await openSettings();
+    assert.deepEqual(await folderButtons(), [many]);
+    assert.deepEqual(await stored(), {
+      theme: "auto",
+      font: "boring",
+      openAfterSave: "true",
+      videoFolders: [many],
+      saveAudio: "always",
+      itemsPerPage: 30,
+      sort: "mtime",
+      sortDir: "desc",
+      customCss: "",
+    });
+    await click(".settings-folder");
+    await until(async () => (await stored()).videoFolders.length === 0, "the folder removed");
+    assert.deepEqual(await folderButtons(), []);
   });
 });
