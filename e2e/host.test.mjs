@@ -180,3 +180,29 @@ describe("desktop host", () => {
     assert.ok(typeof (await app.session.executeAsync(loadVideo, [outside])) === "number");
   });
 });
+
+describe("desktop host with damaged grants files", () => {
+  let home, app, outside;
+
+  before(async () => {
+    home = makeHome();
+    outside = makeVideo(join(home.home, "elsewhere", "outside.mp4"), { seconds: 1 });
+    const data = join(home.home, ".local/share/app.snibo.Snibo");
+    mkdirSync(data, { recursive: true });
+    // Read up to its NUL byte, this path would be "/", the whole disk.
+    writeFileSync(join(data, ".persisted-scope-asset"), JSON.stringify([{ path: "/\u0000nothing", kind: "recursive" }]));
+    // A FIFO that no one writes would hold up an ordinary read for good.
+    assert.equal(spawnSync("mkfifo", [join(data, ".persisted-scope")]).status, 0);
+    app = await App.start(home);
+  });
+
+  after(async () => {
+    await app?.stop();
+    home?.remove();
+  });
+
+  it("starts and loads nothing outside the video folder", async () => {
+    assert.equal(await app.session.title(), "snibo");
+    assert.equal(await app.session.executeAsync(loadVideo, [outside]), "error");
+  });
+});

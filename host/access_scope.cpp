@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -108,15 +107,31 @@ Status AccessScope::add_pattern(std::string_view pattern, std::string_view video
 
 bool AccessScope::grant(const std::string& path, GrantKind kind)
 {
-    if (!is_absolute(path))
+    // The system reads a path only up to a NUL byte: "/\0anything" would grant "/".
+    if (!is_absolute(path) || path.find('\0') != std::string::npos)
         return false;
     ScopeEntry entry{entry_path(path), kind};
     if (kind == GrantKind::File && is_folder(entry.path))
         entry.kind = GrantKind::FolderDirect;
-    if (std::find(m_granted.begin(), m_granted.end(), entry) != m_granted.end())
+    if (!m_granted_keys.insert(std::to_string(static_cast<int>(entry.kind)) + entry.path).second)
         return false;
     m_granted.push_back(std::move(entry));
     return true;
+}
+
+bool AccessScope::holds(std::string_view resolved_path) const
+{
+    if (!is_absolute(resolved_path))
+        return false;
+    for (const auto& pattern : m_patterns) {
+        if (pattern.beneath ? is_beneath(resolved_path, pattern.folder) : resolved_path == pattern.folder)
+            return true;
+    }
+    for (const auto& entry : m_granted) {
+        if (entry_allows(entry, resolved_path))
+            return true;
+    }
+    return false;
 }
 
 std::optional<std::string> AccessScope::allowed_path(const std::string& path) const
@@ -124,17 +139,9 @@ std::optional<std::string> AccessScope::allowed_path(const std::string& path) co
     if (!is_absolute(path))
         return std::nullopt;
     auto resolved = canonical_path(path);
-    if (!resolved)
+    if (!resolved || !holds(*resolved))
         return std::nullopt;
-    for (const auto& pattern : m_patterns) {
-        if (pattern.beneath ? is_beneath(*resolved, pattern.folder) : *resolved == pattern.folder)
-            return resolved;
-    }
-    for (const auto& entry : m_granted) {
-        if (entry_allows(entry, *resolved))
-            return resolved;
-    }
-    return std::nullopt;
+    return resolved;
 }
 
 bool AccessScope::allows(const std::string& path) const

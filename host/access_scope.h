@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/result.h"
@@ -38,14 +39,17 @@ public:
     Status add_pattern(std::string_view pattern, std::string_view video_folder = {});
 
     // Adds the entry; a folder granted as a file counts as a folder with its direct entries.
-    // False when the path is not absolute or the scope already held the entry.
+    // False when the path is not absolute, holds a NUL byte, or the scope already held the entry.
     bool grant(const std::string& path, GrantKind kind);
 
     // Whether the path, once ".", ".." and symbolic links are resolved, lies in the scope.
     // A path that cannot be resolved (missing, not absolute) is refused.
     bool allows(const std::string& path) const;
-    // The resolved path when the scope allows it; what a server should open.
+    // The resolved path when the scope allows it.
     std::optional<std::string> allowed_path(const std::string& path) const;
+    // Whether a path that is already resolved (what an open descriptor is, for one) lies in
+    // the scope; nothing is looked up on disk.
+    bool holds(std::string_view resolved_path) const;
 
     // The grants in the order they were made (not the patterns): what is persisted.
     const std::vector<ScopeEntry>& granted() const { return m_granted; }
@@ -58,6 +62,8 @@ private:
 
     std::vector<Pattern> m_patterns;
     std::vector<ScopeEntry> m_granted;
+    // The kind and path of every grant, so that restoring many grants stays linear.
+    std::unordered_set<std::string> m_granted_keys;
 };
 
 // Both scopes, granted together.

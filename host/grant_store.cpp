@@ -1,13 +1,14 @@
 #include "host/grant_store.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <optional>
-#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -76,46 +77,85 @@ Status replace_file(const fs::path& target, const std::string& text)
     return status;
 }
 
-// The whole file, or the errno value that stopped reading it.
-std::variant<std::string, int> read_text(const fs::path& file)
+// The whole file, none when it is missing, or why it is not read. The file is opened without
+// blocking and read only when it is a regular file: a FIFO in its place would otherwise hold up
+// the start for good.
+Result<std::optional<std::string>> read_grants_file(const fs::path& file)
 {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0 && errno == ENOENT)
+        return std::optional<std::string>();
     if (fd < 0)
-        return errno;
+        return os_error(errno);
+    auto fail = [fd](Error error) {
+        ::close(fd);
+        return error;
+    };
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        return fail(os_error(errno));
+    if (!S_ISREG(status.st_mode))
+        return fail(Error{"not a regular file"});
+    if (static_cast<std::uint64_t>(status.st_size) > max_grants_file_size)
+        return fail(Error{"larger than " + std::to_string(max_grants_file_size / (1024 * 1024)) + " MiB"});
     std::string text;
     char buffer[16384];
-    for (;;) {
+    // Bounded again while reading, in case the file grows after the check.
+    while (text.size() <= max_grants_file_size) {
         ssize_t count = ::read(fd, buffer, sizeof buffer);
         if (count < 0 && errno == EINTR)
             continue;
-        if (count < 0) {
-            int error = errno;
-            ::close(fd);
-            return error;
-        }
+        if (count < 0)
+            return fail(os_error(errno));
         if (count == 0)
             break;
         text.append(buffer, static_cast<size_t>(count));
     }
     ::close(fd);
-    return text;
+    if (text.size() > max_grants_file_size)
+        return Error{"larger than " + std::to_string(max_grants_file_size / (1024 * 1024)) + " MiB"};
+    return std::optional<std::string>(std::move(text));
 }
 
 void restore_scope(const fs::path& file, AccessScope& scope)
 {
-    auto text = read_text(file);
-    if (auto* error = std::get_if<int>(&text)) {
-        if (*error != ENOENT)
-            std::cerr << "snibo: ignoring grants file " << file.string() << ": " << os_error(*error).message << '\n';
+    auto text = read_grants_file(file);
+    if (!text) {
+        std::cerr << "snibo: ignoring grants file " << file.string() << ": " << text.error().message << '\n';
         return;
     }
-    auto entries = decode_grants(std::get<std::string>(text));
-    if (!entries) {
-        std::cerr << "snibo: ignoring grants file " << file.string() << ": " << entries.error().message << '\n';
+    if (!*text)
+        return;
+    auto decoded = decode_grants(**text);
+    if (!decoded) {
+        std::cerr << "snibo: ignoring grants file " << file.string() << ": " << decoded.error().message << '\n';
         return;
     }
-    for (const auto& entry : *entries)
+    auto& entries = decoded->entries;
+    std::size_t beyond = entries.size() > max_restored_grants ? entries.size() - max_restored_grants : 0;
+    entries.resize(entries.size() - beyond);
+    for (const auto& entry : entries)
         scope.grant(entry.path, entry.kind);
+    if (decoded->skipped > 0 || beyond > 0) {
+        std::cerr << "snibo: grants file " << file.string() << ": ignored " << decoded->skipped
+                  << " entries of the wrong shape or with a NUL byte in their path and " << beyond
+                  << " beyond the first " << max_restored_grants << '\n';
+    }
+}
+
+std::optional<ScopeEntry> entry_from(const nlohmann::json& item)
+{
+    if (!item.is_object())
+        return std::nullopt;
+    auto path = item.find("path");
+    auto kind = item.find("kind");
+    if (path == item.end() || kind == item.end() || !path->is_string() || !kind->is_string())
+        return std::nullopt;
+    const auto& text = path->get_ref<const std::string&>();
+    auto known = kind_named(kind->get_ref<const std::string&>());
+    if (!known || text.find('\0') != std::string::npos)
+        return std::nullopt;
+    return ScopeEntry{text, *known};
 }
 
 }  // namespace
@@ -130,27 +170,23 @@ std::string encode_grants(const std::vector<ScopeEntry>& entries)
     return list.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
-Result<std::vector<ScopeEntry>> decode_grants(std::string_view text)
+Result<DecodedGrants> decode_grants(std::string_view text)
 {
     auto list = nlohmann::json::parse(text, nullptr, false);
     if (list.is_discarded())
         return Error{"not valid JSON"};
     if (!list.is_array())
         return Error{"not a JSON array"};
-    std::vector<ScopeEntry> entries;
+    DecodedGrants decoded;
+    decoded.entries.reserve(list.size());
     for (const auto& item : list) {
-        if (!item.is_object())
-            continue;
-        auto path = item.find("path");
-        auto kind = item.find("kind");
-        if (path == item.end() || kind == item.end() || !path->is_string() || !kind->is_string())
-            continue;
-        auto known = kind_named(kind->get_ref<const std::string&>());
-        if (!known)
-            continue;
-        entries.push_back({path->get<std::string>(), *known});
+        auto entry = entry_from(item);
+        if (entry)
+            decoded.entries.push_back(std::move(*entry));
+        else
+            ++decoded.skipped;
     }
-    return entries;
+    return decoded;
 }
 
 Status save_grants(const fs::path& folder, const AccessScopes& scopes)

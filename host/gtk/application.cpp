@@ -1,5 +1,7 @@
 #include "host/gtk/application.h"
 
+#include <sys/resource.h>
+
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -62,6 +64,7 @@ struct Application {
         auto saved = grant_and_save(data_folder(), scopes, path, kind);
         if (!saved)
             std::cerr << "snibo: cannot save the access grants: " << saved.error().message << "\n";
+        media->update_scope(scopes.media);
     }
 
     // Dropped files and folders are granted (a folder with its direct entries) and announced.
@@ -132,6 +135,18 @@ Status build_window(Application& app, const TestHooks& hooks)
     return {};
 }
 
+// Every connection to the media server holds a descriptor; the usual soft limit of 1,024 is
+// soon reached by a player's connections and a few hundred idle ones. The hard limit is what
+// the system allows this process.
+void raise_descriptor_limit()
+{
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 int fail(const std::string& reason)
 {
     std::cerr << "snibo: running the application failed: " << reason << "\n";
@@ -142,6 +157,7 @@ int fail(const std::string& reason)
 
 int run_application(int argc, char** argv)
 {
+    raise_descriptor_limit();
     auto hooks = read_test_hooks(argc, argv);
     GError* error = nullptr;
     if (!gtk_init_with_args(&argc, &argv, nullptr, nullptr, nullptr, &error))

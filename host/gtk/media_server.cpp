@@ -1,17 +1,18 @@
 #include "host/gtk/media_server.h"
 
-#include <fcntl.h>
 #include <sys/random.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <libsoup/soup.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 #include <optional>
 #include <utility>
+#include <variant>
 
+#include "host/media_file.h"
 #include "host/media_range.h"
 #include "host/media_url.h"
 
@@ -123,7 +124,8 @@ void append_next_chunk(SoupServerMessage* message, Transfer& transfer)
         // The file shrank or cannot be read any more: the promised length cannot be kept, so
         // the connection is cut rather than left waiting.
         g_free(buffer);
-        g_socket_shutdown(soup_server_message_get_socket(message), TRUE, TRUE, nullptr);
+        if (GSocket* socket = ConnectionGate::socket_of(message))
+            g_socket_shutdown(socket, TRUE, TRUE, nullptr);
         transfer.remaining = 0;
         soup_message_body_complete(body);
         return;
@@ -151,43 +153,94 @@ void stream_file(SoupServerMessage* message, int fd, std::uint64_t offset, std::
 
 }  // namespace
 
-MediaServer::MediaServer(const AccessScope& media_scope, std::string token)
-    : m_scope(media_scope), m_token(std::move(token))
-{
-}
+// What lives on the server's thread: the HTTP server, its door and the scope it judges by.
+struct MediaServer::Serving {
+    std::shared_ptr<SharedScope> scope;
+    std::string token;
+    SoupServer* server = nullptr;
+    std::unique_ptr<ConnectionGate> gate;
 
-MediaServer::~MediaServer()
-{
-    if (m_server) {
-        soup_server_disconnect(m_server);
-        g_object_unref(m_server);
+    void serve(SoupServerMessage* message) const;
+
+    ~Serving()
+    {
+        gate.reset();
+        if (server) {
+            soup_server_disconnect(server);
+            g_object_unref(server);
+        }
     }
-}
+};
 
-Result<std::unique_ptr<MediaServer>> MediaServer::start(const AccessScope& media_scope)
+Result<std::unique_ptr<MediaServer>> MediaServer::start(AccessScope media_scope, ConnectionLimits limits)
 {
     auto token = random_token();
     if (!token)
         return token.error();
-    std::unique_ptr<MediaServer> server(new MediaServer(media_scope, std::move(*token)));
-    // Raw paths: libsoup would otherwise decode the path once itself, and "%252F" would reach
-    // us as "%2F", to be decoded a second time.
-    server->m_server = soup_server_new("server-header", "snibo", "raw-paths", TRUE, nullptr);
-    soup_server_add_handler(server->m_server, nullptr, &MediaServer::on_request, server.get(), nullptr);
-
-    GError* error = nullptr;
-    if (!soup_server_listen_local(server->m_server, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
-        Error failure{std::string("cannot start the media server: ") + error->message};
-        g_error_free(error);
-        return failure;
-    }
-    GSList* uris = soup_server_get_uris(server->m_server);
-    if (uris)
-        server->m_port = static_cast<std::uint16_t>(g_uri_get_port(static_cast<GUri*>(uris->data)));
-    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-    if (server->m_port == 0)
-        return Error{"cannot start the media server: no port"};
+    std::unique_ptr<MediaServer> server(new MediaServer(std::move(*token)));
+    server->m_context = g_main_context_new();
+    server->m_loop = g_main_loop_new(server->m_context, FALSE);
+    std::promise<Result<std::uint16_t>> started;
+    auto port = started.get_future();
+    server->update_scope(std::move(media_scope));
+    server->m_thread = std::thread([&server = *server, limits, started = std::move(started)]() mutable {
+        server.run(limits, started);
+    });
+    auto listening = port.get();
+    if (!listening)
+        return listening.error();
+    server->m_port = *listening;
     return server;
+}
+
+void MediaServer::run(ConnectionLimits limits, std::promise<Result<std::uint16_t>>& started)
+{
+    g_main_context_push_thread_default(m_context);
+    {
+        Serving serving{m_scope, m_token, nullptr, nullptr};
+        // Raw paths: libsoup would otherwise decode the path once itself, and "%252F" would
+        // reach us as "%2F", to be decoded a second time.
+        serving.server = soup_server_new("server-header", "snibo", "raw-paths", TRUE, nullptr);
+        soup_server_add_handler(
+            serving.server, nullptr,
+            [](SoupServer*, SoupServerMessage* message, const char*, GHashTable*, void* self) {
+                static_cast<const Serving*>(self)->serve(message);
+            },
+            &serving, nullptr);
+        auto gate = ConnectionGate::open(serving.server, limits);
+        if (!gate) {
+            started.set_value(gate.error());
+        } else {
+            serving.gate = std::move(*gate);
+            started.set_value(serving.gate->port());
+            g_main_loop_run(m_loop);
+        }
+    }
+    g_main_context_pop_thread_default(m_context);
+}
+
+MediaServer::~MediaServer()
+{
+    if (m_thread.joinable()) {
+        // Queued on the server's own loop, so it cannot be lost before the loop runs.
+        g_main_context_invoke(
+            m_context,
+            [](void* loop) -> gboolean {
+                g_main_loop_quit(static_cast<GMainLoop*>(loop));
+                return G_SOURCE_REMOVE;
+            },
+            m_loop);
+        m_thread.join();
+    }
+    g_main_loop_unref(m_loop);
+    g_main_context_unref(m_context);
+}
+
+void MediaServer::update_scope(AccessScope media_scope)
+{
+    auto scope = std::make_shared<const AccessScope>(std::move(media_scope));
+    std::lock_guard lock(m_scope->mutex);
+    m_scope->current = std::move(scope);
 }
 
 std::string MediaServer::base_url() const
@@ -200,12 +253,7 @@ std::string MediaServer::media_url(std::string_view path) const
     return "http://127.0.0.1:" + std::to_string(m_port) + media_url_path(m_token, path);
 }
 
-void MediaServer::on_request(SoupServer*, SoupServerMessage* message, const char*, GHashTable*, void* self)
-{
-    static_cast<const MediaServer*>(self)->serve(message);
-}
-
-void MediaServer::serve(SoupServerMessage* message) const
+void MediaServer::Serving::serve(SoupServerMessage* message) const
 {
     std::string_view method = soup_server_message_get_method(message);
     SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
@@ -216,48 +264,41 @@ void MediaServer::serve(SoupServerMessage* message) const
     }
 
     // The path as it came, still percent-encoded (see "raw-paths").
-    auto request = read_media_request(g_uri_get_path(soup_server_message_get_uri(message)), m_token);
+    auto request = read_media_request(g_uri_get_path(soup_server_message_get_uri(message)), token);
     if (request.outcome != MediaRequest::Outcome::File) {
         bool wrong_token = request.outcome == MediaRequest::Outcome::WrongToken;
         soup_server_message_set_status(message, wrong_token ? SOUP_STATUS_NOT_FOUND : SOUP_STATUS_BAD_REQUEST, nullptr);
         return;
     }
-    auto allowed = m_scope.allowed_path(request.file_path);
-    if (!allowed) {
-        bool exists = canonical_path(request.file_path).has_value();
-        soup_server_message_set_status(message, exists ? SOUP_STATUS_FORBIDDEN : SOUP_STATUS_NOT_FOUND, nullptr);
+    std::shared_ptr<const AccessScope> current;
+    {
+        std::lock_guard lock(scope->mutex);
+        current = scope->current;
+    }
+    auto opened = open_media_file(request.file_path, *current);
+    if (auto* refusal = std::get_if<MediaRefusal>(&opened)) {
+        bool outside = *refusal == MediaRefusal::OutsideScope;
+        soup_server_message_set_status(message, outside ? SOUP_STATUS_FORBIDDEN : SOUP_STATUS_NOT_FOUND, nullptr);
         return;
     }
+    auto& file = std::get<MediaFile>(opened);
 
-    // The resolved path, opened without following a link, so that what was checked is what is read.
-    int fd = ::open(allowed->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    struct stat status {};
-    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        if (fd >= 0)
-            ::close(fd);
-        soup_server_message_set_status(message, SOUP_STATUS_NOT_FOUND, nullptr);
-        return;
-    }
-
-    auto size = static_cast<std::uint64_t>(status.st_size);
+    auto size = file.size();
     const char* range_header = soup_message_headers_get_one(soup_server_message_get_request_headers(message), "Range");
     auto range = resolve_range(range_header ? std::optional<std::string_view>(range_header) : std::nullopt, size);
     soup_message_headers_replace(headers, "Accept-Ranges", "bytes");
     if (!range.content_range.empty())
         soup_message_headers_replace(headers, "Content-Range", range.content_range.c_str());
     if (range.status == SOUP_STATUS_REQUESTED_RANGE_NOT_SATISFIABLE) {
-        ::close(fd);
         soup_server_message_set_status(message, SOUP_STATUS_REQUESTED_RANGE_NOT_SATISFIABLE, nullptr);
         return;
     }
     soup_message_headers_set_content_type(headers, std::string(content_type_of(request.file_path)).c_str(), nullptr);
     soup_message_headers_set_content_length(headers, static_cast<goffset>(range.length));
     soup_server_message_set_status(message, static_cast<guint>(range.status), nullptr);
-    if (method == "HEAD" || range.length == 0) {
-        ::close(fd);
+    if (method == "HEAD" || range.length == 0)
         return;
-    }
-    stream_file(message, fd, range.offset, range.length);
+    stream_file(message, file.release(), range.offset, range.length);
 }
 
 }  // namespace snibo

@@ -4,24 +4,29 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <future>
+#include <thread>
 
 #include "engine/result.h"
 #include "host/access_scope.h"
+#include "host/gtk/connection_gate.h"
 
-typedef struct _SoupServer SoupServer;
-typedef struct _SoupServerMessage SoupServerMessage;
-typedef struct _GHashTable GHashTable;
+typedef struct _GMainContext GMainContext;
+typedef struct _GMainLoop GMainLoop;
 
 namespace snibo {
 
 class MediaServer {
 public:
-    // Listens on 127.0.0.1 on a port the system picks, under a fresh random token, and serves
-    // from the calling thread's thread-default main context. The scope is consulted on every
-    // request, so later grants count; it must outlive the server.
-    static Result<std::unique_ptr<MediaServer>> start(const AccessScope& media_scope);
+    // Listens on 127.0.0.1 on a port the system picks, under a fresh random token, and serves on
+    // a thread of its own with its own main context, so that no request, however slow or
+    // hostile, can hold up the caller's loop. The server judges requests by its own copy of
+    // the scope; `update_scope` replaces it after a grant.
+    static Result<std::unique_ptr<MediaServer>> start(AccessScope media_scope, ConnectionLimits limits = {});
+    // Stops serving and waits for the server's thread.
     ~MediaServer();
     MediaServer(const MediaServer&) = delete;
     MediaServer& operator=(const MediaServer&) = delete;
@@ -33,15 +38,28 @@ public:
     // The URL of a file: http://127.0.0.1:PORT/TOKEN/<percent-encoded absolute path>.
     std::string media_url(std::string_view path) const;
 
-private:
-    MediaServer(const AccessScope& media_scope, std::string token);
-    void serve(SoupServerMessage* message) const;
-    static void on_request(SoupServer*, SoupServerMessage* message, const char*, GHashTable*, void* self);
+    // Replaces the scope requests are judged by; from any thread. Requests read after it
+    // returns see the new scope.
+    void update_scope(AccessScope media_scope);
 
-    const AccessScope& m_scope;
+private:
+    struct Serving;
+    // The scope is read on the server's thread and replaced on the caller's: a copy is swapped
+    // in whole, so a request holds one consistent scope while it is judged.
+    struct SharedScope {
+        std::mutex mutex;
+        std::shared_ptr<const AccessScope> current;
+    };
+
+    explicit MediaServer(std::string token) : m_token(std::move(token)) {}
+    void run(ConnectionLimits limits, std::promise<Result<std::uint16_t>>& started);
+
     std::string m_token;
-    SoupServer* m_server = nullptr;
     std::uint16_t m_port = 0;
+    GMainContext* m_context = nullptr;
+    GMainLoop* m_loop = nullptr;
+    std::shared_ptr<SharedScope> m_scope = std::make_shared<SharedScope>();
+    std::thread m_thread;
 };
 
 }  // namespace snibo

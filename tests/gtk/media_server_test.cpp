@@ -1,3 +1,13 @@
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <glib.h>
 
@@ -9,6 +19,7 @@
 #include <regex>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "host/gtk/media_server.h"
 #include "host/media_url.h"
@@ -56,6 +67,62 @@ Response fetch(const std::string& url, std::vector<std::string> options = {})
     return response;
 }
 
+// A raw loopback connection, for what curl cannot do: stay idle, or be one of hundreds at once.
+class Connection {
+public:
+    Connection() : m_fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) {}
+    explicit Connection(std::uint16_t port) : Connection() { connect_to(port); }
+
+    void connect_to(std::uint16_t port) const
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+    ~Connection() { ::close(m_fd); }
+    Connection(const Connection&) = delete;
+
+    int fd() const { return m_fd; }
+
+    // Whether the connection is established within the time.
+    bool wait_connected(int timeout_ms) const
+    {
+        pollfd ready{m_fd, POLLOUT, 0};
+        int error = 0;
+        socklen_t size = sizeof error;
+        return ::poll(&ready, 1, timeout_ms) == 1 && ::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+    }
+
+    void send(const std::string& text) const { ASSERT_EQ(::write(m_fd, text.data(), text.size()), static_cast<ssize_t>(text.size())); }
+
+    // Everything read until the peer closes or the time is up.
+    std::string read_all(int timeout_ms) const
+    {
+        std::string text;
+        char buffer[65536];
+        for (;;) {
+            pollfd ready{m_fd, POLLIN, 0};
+            if (::poll(&ready, 1, timeout_ms) != 1)
+                return text;
+            ssize_t count = ::read(m_fd, buffer, sizeof buffer);
+            if (count <= 0)
+                return text;
+            text.append(buffer, static_cast<size_t>(count));
+        }
+    }
+
+private:
+    int m_fd;
+};
+
+std::string get_request(const std::string& url)
+{
+    auto path = url.substr(url.find('/', std::string("http://").size()));
+    return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+}
+
 // Several chunks' worth of bytes in which every offset is recognisable.
 std::string sample_bytes(size_t size)
 {
@@ -65,8 +132,7 @@ std::string sample_bytes(size_t size)
     return bytes;
 }
 
-// The server runs on its own thread and main context, as it would on the window's main loop,
-// while the test fetches from this thread.
+// The server runs on a thread of its own while the test fetches from this one.
 class MediaServerTest : public testing::Test {
 protected:
     MediaServerTest()
@@ -82,58 +148,17 @@ protected:
         test::write_file(root + "/outside/secret.mp4", "secret");
         fs::create_symlink(root + "/outside/secret.mp4", video + "/link.mp4");
         scopes = AccessScopes::with_video_folder(video);
-
-        std::promise<std::string> started;
-        auto ready = started.get_future();
-        m_thread = std::thread([this, &started] {
-            GMainContext* context = g_main_context_new();
-            g_main_context_push_thread_default(context);
-            auto server = MediaServer::start(scopes.media);
-            if (!server) {
-                started.set_value("");
-            } else {
-                m_server = std::move(*server);
-                m_loop = g_main_loop_new(context, FALSE);
-                m_context = context;
-                started.set_value(m_server->base_url());
-                g_main_loop_run(m_loop);
-                m_server.reset();
-                g_main_loop_unref(m_loop);
-            }
-            g_main_context_pop_thread_default(context);
-            g_main_context_unref(context);
-        });
-        base = ready.get();
     }
 
-    ~MediaServerTest() override
-    {
-        if (m_loop)
-            on_server_thread([this] { g_main_loop_quit(m_loop); });
-        m_thread.join();
-    }
+    void SetUp() override { start({}); }
 
-    // Runs the work on the server's thread and waits for it, so the scope is never touched by
-    // two threads at once.
-    void on_server_thread(std::function<void()> work)
+    void start(ConnectionLimits limits)
     {
-        std::promise<void> done;
-        auto finished = done.get_future();
-        struct Call {
-            std::function<void()> work;
-            std::promise<void>* done;
-        };
-        g_main_context_invoke(
-            m_context,
-            [](void* data) -> gboolean {
-                auto* call = static_cast<Call*>(data);
-                call->work();
-                call->done->set_value();
-                delete call;
-                return G_SOURCE_REMOVE;
-            },
-            new Call{std::move(work), &done});
-        finished.wait();
+        server.reset();
+        auto started = MediaServer::start(scopes.media, limits);
+        ASSERT_TRUE(started) << started.error().message;
+        server = std::move(*started);
+        base = server->base_url();
     }
 
     std::string url(const std::string& path) const { return base + percent_encode(path); }
@@ -143,13 +168,8 @@ protected:
     std::string video;
     std::string content;
     AccessScopes scopes;
+    std::unique_ptr<MediaServer> server;
     std::string base;
-
-private:
-    std::thread m_thread;
-    std::unique_ptr<MediaServer> m_server;
-    GMainContext* m_context = nullptr;
-    GMainLoop* m_loop = nullptr;
 };
 
 TEST_F(MediaServerTest, ListensOnLoopbackUnderARandomToken)
@@ -273,10 +293,110 @@ TEST_F(MediaServerTest, LaterGrantsCount)
 {
     std::string secret = root + "/outside/secret.mp4";
     EXPECT_EQ(fetch(url(secret)).status, 403);
-    on_server_thread([&] { scopes.grant(secret, GrantKind::File); });
+    scopes.grant(secret, GrantKind::File);
+    server->update_scope(scopes.media);
     auto response = fetch(url(secret));
     EXPECT_EQ(response.status, 200);
     EXPECT_EQ(response.body, "secret");
+}
+
+// A FIFO would block an ordinary open until a writer comes, and a device could be read for ever:
+// neither is ever opened for reading, and the server goes on answering.
+TEST_F(MediaServerTest, RefusesWhatIsNotARegularFileWithoutBlocking)
+{
+    ASSERT_EQ(::mkfifo((video + "/pipe.mp4").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", video + "/zero.mp4");
+    scopes.grant("/dev/zero", GrantKind::File);
+    server->update_scope(scopes.media);
+    int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::string socket_path = video + "/socket.mp4";
+    ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+    std::copy(socket_path.begin(), socket_path.end(), address.sun_path);
+    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listening, 1), 0);
+
+    for (auto name : {"/pipe.mp4", "/zero.mp4", "/socket.mp4"}) {
+        auto response = fetch(url(video + name), {"--max-time", "5"});
+        EXPECT_EQ(response.status, 404) << name;
+        EXPECT_EQ(response.body, "") << name;
+    }
+    EXPECT_EQ(fetch(url(video + "/clip.mp4")).status, 200);
+    ::close(listening);
+}
+
+TEST_F(MediaServerTest, AdmitsHundredsOfConnectionsOpenedAtOnce)
+{
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    ASSERT_GE(limit.rlim_max, 1000u);
+    rlimit raised{limit.rlim_max, limit.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &raised), 0);
+
+    std::vector<std::unique_ptr<Connection>> connections;
+    for (int i = 0; i < 300; ++i)
+        connections.push_back(std::make_unique<Connection>(server->port()));
+    // Established by the system's backlog, before the server has accepted them; a short
+    // backlog leaves the rest to retry their opening for many seconds.
+    for (auto& connection : connections)
+        ASSERT_TRUE(connection->wait_connected(3000));
+    std::string request = get_request(url(video + "/My clip é.webm"));
+    for (auto& connection : connections)
+        connection->send(request);
+    for (auto& connection : connections) {
+        auto response = connection->read_all(20000);
+        EXPECT_TRUE(response.starts_with("HTTP/1.1 200")) << response.substr(0, 40);
+        EXPECT_TRUE(response.ends_with("\r\n\r\nwebm")) << response.substr(0, 40);
+    }
+    connections.clear();
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+// Idle connections are closed after the idle timeout, so a crowd of them holds the server's
+// places only for that long.
+TEST_F(MediaServerTest, ClosesIdleConnectionsAndServesAgainOnceTheyAreGone)
+{
+    start({.max_open = 4, .idle_timeout_seconds = 1});
+    std::vector<std::unique_ptr<Connection>> idle;
+    for (int i = 0; i < 6; ++i) {
+        idle.push_back(std::make_unique<Connection>(server->port()));
+        ASSERT_TRUE(idle.back()->wait_connected(3000));
+    }
+    auto response = fetch(url(video + "/clip.mp4"), {"--max-time", "30"});
+    EXPECT_EQ(response.status, 200);
+    EXPECT_TRUE(response.body == content);
+    // Closed by the server: the read ends without a byte.
+    EXPECT_EQ(idle.front()->read_all(10000), "");
+}
+
+// Running out of descriptors makes an accept fail; the server accepts again once some are free.
+TEST_F(MediaServerTest, AcceptsAgainAfterRunningOutOfDescriptors)
+{
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    // Made while descriptors remain; connected once they have run out, so the server's accept
+    // of it is what fails.
+    Connection starved;
+    size_t open_now = std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
+    rlimit lowered{open_now + 16, limit.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    std::vector<int> fillers;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        fillers.push_back(fd);
+    int exhausted = errno;
+    starved.connect_to(server->port());
+    bool connected = starved.wait_connected(3000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (int fd : fillers)
+        ::close(fd);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    ASSERT_EQ(exhausted, EMFILE);
+    ASSERT_TRUE(connected);
+
+    starved.send(get_request(url(video + "/My clip é.webm")));
+    EXPECT_TRUE(starved.read_all(20000).ends_with("\r\n\r\nwebm"));
+    EXPECT_EQ(fetch(url(video + "/My clip é.webm")).body, "webm");
 }
 
 }  // namespace

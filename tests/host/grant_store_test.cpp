@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 
 #include "host/grant_store.h"
@@ -80,7 +83,57 @@ TEST_F(GrantStoreTest, DamagedOrUnreadableFilesAreIgnoredWithOneLineEach)
     EXPECT_TRUE(scopes.media.granted().empty());
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
     EXPECT_NE(errors.find(".persisted-scope: not valid JSON"), std::string::npos) << errors;
-    EXPECT_NE(errors.find("Is a directory (os error 21)"), std::string::npos) << errors;
+    EXPECT_NE(errors.find(".persisted-scope-asset: not a regular file"), std::string::npos) << errors;
+}
+
+// What a damaged or hostile grants file may hold; each is ignored with one line on standard error
+// and the start goes on.
+TEST_F(GrantStoreTest, HostileFilesGrantNothingBeyondTheirSoundEntries)
+{
+    fs::create_directories(data);
+    // Read only up to the NUL byte, this path would be "/" and grant the whole disk.
+    test::write_file(data / ".persisted-scope-asset",
+        R"([{"path": "/\u0000nothing", "kind": "recursive"}, {"path": "/etc\u0000", "kind": "folder"},
+            {"path": ")" + root + R"(/clip.mp4", "kind": "file"}])");
+    // A FIFO that no one writes: opening it for reading the usual way would wait for good.
+    ASSERT_EQ(::mkfifo((data / ".persisted-scope").c_str(), 0600), 0);
+    AccessScopes scopes;
+    testing::internal::CaptureStderr();
+    restore_grants(data, scopes);
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(scopes.media.granted(), (std::vector<ScopeEntry>{{root + "/clip.mp4", GrantKind::File}}));
+    EXPECT_FALSE(scopes.media.allows("/etc/hostname"));
+    EXPECT_FALSE(scopes.media.allows(root + "/Videos"));
+    EXPECT_TRUE(scopes.file_system.granted().empty());
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
+    EXPECT_NE(errors.find(".persisted-scope: not a regular file"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("ignored 2 entries"), std::string::npos) << errors;
+}
+
+TEST_F(GrantStoreTest, LargeFilesAreReadUpToABound)
+{
+    fs::create_directories(data);
+    // Many entries, every one a duplicate but the last few: restoring stays linear, and only
+    // the first `max_restored_grants` count.
+    std::string many = "[";
+    for (size_t i = 0; i < max_restored_grants + 500; ++i)
+        many += R"({"path": ")" + root + "/f" + std::to_string(i % (max_restored_grants - 10)) + R"(", "kind": "file"},)";
+    many += R"({"path": ")" + root + R"(/last", "kind": "file"}])";
+    test::write_file(data / ".persisted-scope", many);
+    // Past the size bound the file is not read at all.
+    std::string huge = "[" + std::string(max_grants_file_size, ' ') + "]";
+    test::write_file(data / ".persisted-scope-asset", huge);
+
+    AccessScopes scopes;
+    testing::internal::CaptureStderr();
+    restore_grants(data, scopes);
+    std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(scopes.file_system.granted().size(), max_restored_grants - 10);
+    EXPECT_FALSE(scopes.file_system.allows(root + "/last"));
+    EXPECT_TRUE(scopes.media.granted().empty());
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
+    EXPECT_NE(errors.find("and 501 beyond the first 10000"), std::string::npos) << errors;
+    EXPECT_NE(errors.find(".persisted-scope-asset: larger than 4 MiB"), std::string::npos) << errors;
 }
 
 TEST_F(GrantStoreTest, MissingFilesAreTheFirstStartAndSaySoNothing)
@@ -103,7 +156,8 @@ TEST(GrantEncoding, SkipsEntriesOfTheWrongShape)
         {"path": "/d", "kind": "recursive", "extra": true}
     ])");
     ASSERT_TRUE(entries);
-    EXPECT_EQ(*entries, (std::vector<ScopeEntry>{{"/a", GrantKind::File}, {"/d", GrantKind::FolderRecursive}}));
+    EXPECT_EQ(entries->entries, (std::vector<ScopeEntry>{{"/a", GrantKind::File}, {"/d", GrantKind::FolderRecursive}}));
+    EXPECT_EQ(entries->skipped, 4u);
     EXPECT_EQ(decode_grants(R"({"path": "/a"})").error().message, "not a JSON array");
     EXPECT_EQ(decode_grants("").error().message, "not valid JSON");
 }
@@ -111,7 +165,7 @@ TEST(GrantEncoding, SkipsEntriesOfTheWrongShape)
 TEST(GrantEncoding, RoundTripsPathsThatNeedEscaping)
 {
     std::vector<ScopeEntry> entries{{"/home/a/\"quoted\" \\ clip é.mp4", GrantKind::File}, {"/x", GrantKind::FolderDirect}};
-    EXPECT_EQ(*decode_grants(encode_grants(entries)), entries);
+    EXPECT_EQ(decode_grants(encode_grants(entries))->entries, entries);
 }
 
 TEST_F(GrantStoreTest, ReportsADataFolderThatCannotBeMade)
