@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <memory>
 #include <set>
 #include <utility>
@@ -14,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/utf8.h"
+#include "host/descriptor_place.h"
 
 namespace snibo {
 
@@ -45,18 +45,12 @@ Folder open_folder(int parent, const char* name, Follow follow)
     return Folder(folder);
 }
 
-// Whether the opened folder lies in the scope. Its place is the one the system keeps for the
-// descriptor; it must be allowed and must resolve to itself, so no link can stand between the
-// place checked and the folder opened.
+// Whether the opened folder lies in the scope, judged by the place the system keeps for the
+// descriptor, so no link can stand between the place checked and the folder opened.
 bool in_scope(DIR* folder, const AccessScope& scope)
 {
-    std::string link = "/proc/self/fd/" + std::to_string(::dirfd(folder));
-    std::string place(PATH_MAX, '\0');
-    ssize_t length = ::readlink(link.c_str(), place.data(), place.size());
-    if (length <= 0 || static_cast<std::size_t>(length) == place.size())
-        return false;
-    place.resize(static_cast<std::size_t>(length));
-    return scope.allowed_path(place) == place;
+    auto place = descriptor_place(::dirfd(folder));
+    return place && scope.holds(*place);
 }
 
 enum class Kind { Folder, Link, Other };
