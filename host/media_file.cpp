@@ -1,12 +1,12 @@
 #include "host/media_file.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <optional>
 #include <string>
+
+#include "host/descriptor_place.h"
 
 namespace snibo {
 
@@ -21,18 +21,6 @@ struct Descriptor {
             ::close(fd);
     }
 };
-
-// The place the system keeps for an open descriptor: its real path, links resolved.
-std::optional<std::string> place_of(int fd)
-{
-    std::string link = "/proc/self/fd/" + std::to_string(fd);
-    std::string place(PATH_MAX, '\0');
-    ssize_t length = ::readlink(link.c_str(), place.data(), place.size());
-    if (length <= 0 || static_cast<std::size_t>(length) == place.size())
-        return std::nullopt;
-    place.resize(static_cast<std::size_t>(length));
-    return place;
-}
 
 }  // namespace
 
@@ -60,7 +48,7 @@ std::variant<MediaFile, MediaRefusal> open_media_file(const std::string& path, c
     if (::fstat(reference.fd, &status) != 0)
         return MediaRefusal::Missing;
     // A file removed since it was opened has no place left to judge.
-    auto place = place_of(reference.fd);
+    auto place = descriptor_place(reference.fd);
     if (!place || status.st_nlink == 0)
         return MediaRefusal::Missing;
     if (!scope.holds(*place))
