@@ -121,15 +121,16 @@ void on_session_bus(GObject*, GAsyncResult* result, gpointer data)
 }
 
 // The bus or the file manager took too long: what is still pending is called off, and the
-// folder is opened unless that is already under way.
+// folder is opened unless that is already under way. The reveal counts as handed over first:
+// on a bus that never answers, GLib's launcher may itself wait on the bus.
 gboolean on_deadline(gpointer data)
 {
     const auto& reveal = *static_cast<SharedReveal*>(data);
     if (!reveal->finished) {
         g_cancellable_cancel(reveal->cancellable);
+        reveal->finish();
         if (!reveal->opening_folder)
             open_holding_folder(reveal);
-        reveal->finish();
     }
     return G_SOURCE_REMOVE;
 }
