@@ -1,7 +1,6 @@
 // The editor's keys, active while the page is shown. Only keys that act lose the view's own
 // handling (Space and the arrows would otherwise scroll).
 import { useEffect } from "react";
-import { frameTime } from "../shell/shared";
 import type { EditorSession } from "./editor-session";
 import { keyCommand, stepSeconds, type EditorCommand } from "./key-bindings";
 import { useExportActions } from "./use-export-actions";
@@ -27,7 +26,7 @@ function runCommand(session: EditorSession, command: EditorCommand, saveClip: ()
     case "step":
       return session.stepBy(command.direction * stepSeconds(command.speed, duration, session.zoom.get()));
     case "frame":
-      return session.stepBy(command.direction * frameTime);
+      return session.stepFrame(command.direction);
     case "clip-start":
       return session.jumpTo(session.range.get().start);
     case "clip-end":

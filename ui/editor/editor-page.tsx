@@ -9,6 +9,7 @@ import { CropOverlay } from "./crop-overlay";
 import { useDrag } from "./drag-gesture";
 import { EditorKeys } from "./editor-keys";
 import { EditorSession } from "./editor-session";
+import { ExactFrame } from "./exact-frame";
 import { LoadingIndicators } from "./loading-indicators";
 import { PlaybackButtons } from "./playback-buttons";
 import { Player } from "./player";
@@ -38,6 +39,7 @@ export function EditorPage() {
       <EditorKeys session={session} videoPath={videoPath} />
       <div className="videocontainer" onContextMenu={(event) => event.preventDefault()}>
         <Player session={session} source={videoPath} onPointerDown={pressPicture} />
+        <ExactFrame session={session} source={videoPath} />
         <CropOverlay session={session} />
       </div>
       <div className="controls">

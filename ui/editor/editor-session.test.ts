@@ -66,3 +66,59 @@ describe("presented frames", () => {
     expect(session.playback.get()).toMatchObject({ paused: false, previewing: true });
   });
 });
+
+describe("with the video's own frames", () => {
+  // 24 fps whose first frame comes late, as in a transport stream.
+  const frames = Array.from({ length: 48 }, (_, i) => 0.1 + i / 24);
+
+  function framedSession(currentTime: number) {
+    const session = sessionWith(2.1, currentTime);
+    session.setFrames(frames);
+    return session;
+  }
+
+  it("holds the frame the player shows when paused, and gives the position back on playing", () => {
+    const session = framedSession(1.03);
+    expect(session.held.get()).toBe(22);
+    expect(session.position()).toBe(frames[22]);
+    expect(session.clock.get()).toBe(frames[22]);
+    // The player's reports of what it presents do not move a held frame.
+    session.presentFrame(0.5);
+    session.timeUpdate();
+    expect(session.clock.get()).toBe(frames[22]);
+
+    session.togglePlay();
+    expect(session.held.get()).toBeNull();
+    session.player!.currentTime = 1.5;
+    expect(session.position()).toBe(1.5);
+  });
+
+  it.each([
+    ["steps one frame forward", 10, 1, 11],
+    ["steps one frame back", 10, -1, 9],
+    ["wraps from the last frame to the first", 47, 1, 0],
+    ["wraps from the first frame to the last", 0, -1, 47],
+  ] as const)("%s", (_, from, direction, to) => {
+    const session = framedSession(frames[from]);
+    session.stepFrame(direction);
+    expect(session.held.get()).toBe(to);
+    expect(session.player!.currentTime).toBe(frames[to]);
+    expect(session.clock.get()).toBe(frames[to]);
+  });
+
+  it("lands seeks and jumps on frames", () => {
+    const session = framedSession(0);
+    session.jumpTo(0.5);
+    expect(session.held.get()).toBe(22);
+    expect(session.seekTo(Infinity)).toBe(frames[47]);
+    expect(session.seekTo(-1, false)).toBe(frames[0]);
+  });
+
+  it("forgets them for another video", () => {
+    const session = framedSession(1);
+    session.setFrames(null);
+    expect(session.held.get()).toBeNull();
+    session.stepFrame(1);
+    expect(session.player!.currentTime).toBeCloseTo(1 + frameTime, 9);
+  });
+});

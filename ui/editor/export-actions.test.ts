@@ -91,6 +91,33 @@ describe("saveImage", () => {
   });
 });
 
+describe("once the video's frames are known", () => {
+  // 25 fps with a variable stretch: frames at 0, 0.04, ..., 0.36, then 0.5 and 0.9.
+  const frames = [...Array.from({ length: 10 }, (_, i) => i * 0.04), 0.5, 0.9];
+
+  it("a still is the frame on screen, also while playing between frames", async () => {
+    const { session, queued, dialog, context } = setUp(1);
+    session.setFrames(frames);
+    session.togglePlay();
+    session.player!.currentTime = 0.7;
+    const done = saveImage(context);
+    dialog.answer("/tmp/still.png");
+    await done;
+    expect(queued[0]).toMatchObject({ time: 0.5 });
+  });
+
+  it("a clip runs from the frame at the range start to the end of the frame at the range end", async () => {
+    const { session, queued, dialog, context } = setUp(1);
+    session.setFrames(frames);
+    session.setRange(0.05, 0.6);
+    const done = saveClip(context);
+    dialog.answer("/tmp/c.mp4");
+    await done;
+    // From the frame at 0.04 to the one at 0.5, which lasts until 0.9.
+    expect(queued[0]).toMatchObject({ start: 0.04, duration: expect.closeTo(0.86, 9) });
+  });
+});
+
 it.each([saveImage, saveClip])("a cancelled dialog queues nothing (%o)", async (action) => {
   const { queued, dialog, context } = setUp(10);
   const done = action(context);

@@ -2,11 +2,15 @@
 // awaited without holding anything up, so a still takes the frame and the crop of the moment the
 // dialog is confirmed, while a clip takes the range and the sound of the moment it was asked for.
 // A clip needs a known duration: without one there is nothing to ask for, and nothing is queued.
+// Once the video's frames are known, a still is the frame on screen and a clip runs from the
+// frame shown at the range's start to the one shown at its end, both whole.
 import { dialogs } from "../platform";
 import type { SaveOptions } from "../platform/dialogs";
 import type { ExportRecord, Settings } from "../shell/types";
+import { rangeEnd } from "./clip-range";
 import type { EditorSession } from "./editor-session";
 import { ClipSaveFilters, ImageSaveFilters, clipAudio, clipRecord, stillRecord } from "./export-records";
+import { clipSpan } from "./frames";
 import { knownDuration } from "./seeking";
 import { videoName } from "./video-name";
 
@@ -22,7 +26,7 @@ export interface ExportContext {
 export async function saveImage({ session, videoPath, pushExport, save = dialogs.save }: ExportContext) {
   const output = await save({ defaultPath: videoName(videoPath), filters: ImageSaveFilters });
   if (output === null) return;
-  pushExport(stillRecord(videoPath, output, session.player?.currentTime ?? NaN, session.crop.get()));
+  pushExport(stillRecord(videoPath, output, session.player ? session.shownTime() : NaN, session.crop.get()));
 }
 
 export async function saveClip({ session, videoPath, saveAudio, pushExport, save = dialogs.save }: ExportContext) {
@@ -34,5 +38,9 @@ export async function saveClip({ session, videoPath, saveAudio, pushExport, save
   // The duration is taken as it is when the dialog answers; another video may be loading by then.
   const duration = session.duration.get();
   if (output === null || !knownDuration(duration)) return;
-  pushExport(clipRecord(videoPath, output, range, duration, audio, session.crop.get()));
+  const frames = session.frames.get();
+  const span = frames
+    ? clipSpan(frames, range.start * duration, rangeEnd(range) * duration, duration)
+    : { start: range.start * duration, duration: range.width * duration };
+  pushExport(clipRecord(videoPath, output, span, audio, session.crop.get()));
 }

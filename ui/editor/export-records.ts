@@ -1,7 +1,6 @@
 // The records the export actions queue, and the file types their save dialogs offer.
 import type { FileFilter } from "../platform/dialogs";
 import type { ClipExport, Crop, Settings, StillExport } from "../shell/types";
-import type { ClipRange } from "./clip-range";
 import { wholeFrame } from "./crop-rect";
 
 export const ImageSaveFilters: FileFilter[] = [
@@ -33,11 +32,11 @@ export function stillRecord(input: string, output: string, time: number, crop: C
   return { command: "vid_to_img", input, output, time: secondsOrZero(time), ...(crop ?? wholeFrame) };
 }
 
+// A clip of `span.duration` seconds from `span.start`.
 export function clipRecord(
   input: string,
   output: string,
-  range: ClipRange,
-  duration: number,
+  span: { start: number; duration: number },
   audio: boolean,
   crop: Crop | null,
 ): ClipExport {
@@ -45,8 +44,8 @@ export function clipRecord(
     command: "vid_to_clip",
     input,
     output,
-    start: range.start * duration,
-    duration: range.width * duration,
+    start: secondsOrZero(span.start),
+    duration: secondsOrZero(span.duration),
     audio,
     ...(crop ?? wholeFrame),
   };

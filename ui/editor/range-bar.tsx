@@ -49,7 +49,7 @@ export function RangeBar({ session, seekBar }: RangeBarProps) {
         if (!knownDuration(duration)) return false;
         // Buttons other than the primary and the middle one snap the edge to the current time.
         if (press.button !== 0 && press.button !== 1) {
-          const at = (session.player?.currentTime ?? 0) / duration;
+          const at = session.position() / duration;
           if (edge === "start") session.setRange(at);
           else session.setRange(undefined, at);
           return false;

@@ -1,4 +1,4 @@
-// Typed wrappers of the host's six commands.
+// Typed wrappers of the host's commands.
 import { send } from "./host";
 
 export interface Commands {
@@ -21,6 +21,11 @@ export interface Commands {
       h: string;
     };
     result: null;
+  };
+  frame_times: { args: { input: string }; result: number[] };
+  frame_pictures: {
+    args: { input: string; time: string; count: number; width: number; height: number };
+    result: string[];
   };
   filestat: { args: { filename: string }; result: [number, number] };
   showfile: { args: { filename: string }; result: null };

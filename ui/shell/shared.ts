@@ -1,7 +1,7 @@
 // Small rules every part of the interface shares.
 
-// One frame at 60 frames per second: the editor's frame step and tolerance, and the offset unit
-// of the export time conversion.
+// One frame at 60 frames per second: the editor's frame step and tolerance until it knows the
+// video's own frames.
 export const frameTime = 1 / 60;
 
 // max(lo, min(hi, value)): the lower bound wins when the bounds cross.

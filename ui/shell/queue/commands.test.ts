@@ -1,50 +1,9 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { invoke } from "../../platform";
-import { numberText, positionText, runExport, timeText } from "./commands";
+import { runExport } from "./commands";
 import { formatTime } from "../format-time";
 
 vi.mock("../../platform", () => ({ invoke: vi.fn(async () => null) }));
-
-describe("time text", () => {
-  it.each([
-    [0, "-33334us"],
-    [1 / 30, "0us"],
-    [0.5, "466666us"],
-    [1, "966666us"],
-    [10, "9966666us"],
-    [0.01, "-23334us"],
-    [3600, "3599966666us"],
-  ])("%s s is sent as %s", (seconds, text) => {
-    expect(timeText(seconds)).toBe(text);
-  });
-});
-
-describe("position text", () => {
-  it.each([
-    [0, "0us"],
-    [0.01, "0us"],
-    [1 / 30, "0us"],
-    [1, "966666us"],
-  ])("%s s is sent as %s, never before the first frame", (seconds, text) => {
-    expect(positionText(seconds)).toBe(text);
-  });
-});
-
-describe("number text", () => {
-  it.each([
-    [0, "0"],
-    [1, "1"],
-    [0.25, "0.25"],
-    [0.1 + 0.2, "0.30000000000000004"],
-    [1 / 3, "0.3333333333333333"],
-    [0.000001, "0.000001"],
-    [1e-7, "1e-7"],
-    [2.5e-7, "2.5e-7"],
-  ])("%s is %s", (value, text) => {
-    expect(numberText(value)).toBe(text);
-    expect(Number(text)).toBe(value);
-  });
-});
 
 describe("export commands", () => {
   beforeEach(() => vi.mocked(invoke).mockClear());
@@ -62,7 +21,7 @@ describe("export commands", () => {
     });
   });
 
-  it("sends a clip with the offset taken off both start and duration, and audio as a boolean", async () => {
+  it("sends a clip with its start and duration as texts, and audio as a boolean", async () => {
     await runExport({
       command: "vid_to_clip",
       input: "/v/a.mp4",
@@ -78,8 +37,8 @@ describe("export commands", () => {
     expect(invoke).toHaveBeenCalledWith("vid_to_clip", {
       input: "/v/a.mp4",
       output: "/v/a.webm",
-      start: "966666us",
-      duration: "9966666us",
+      start: "999900us",
+      duration: "10000000us",
       audio: false,
       x: "0",
       y: "0",

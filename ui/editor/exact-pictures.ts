@@ -1,0 +1,125 @@
+// While the editor holds a frame, the picture on screen is FFmpeg's own decode of that frame,
+// laid over the player's: the player cannot be trusted to show, paused, the frame it was sent
+// to (it lands some seeks on key frames, and reads some files' timing differently), while a
+// still export decodes exactly this picture. Pictures come from the host in runs, sized to the
+// picture's place on screen, and the player's picture stands until the held frame's is there.
+import { framePictures, type PictureRequest } from "../platform";
+import type { EditorSession } from "./editor-session";
+import { nextPictureRun, picturesToDrop } from "./picture-runs";
+
+// Enough for the frames around a few places the user steps between.
+const keptPictures = 120;
+
+interface PictureSize {
+  width: number;
+  height: number;
+}
+
+export class ExactPictures {
+  // Picture addresses by frame index; null for a frame that FFmpeg did not give.
+  readonly #pictures = new Map<number, string | null>();
+  #size: PictureSize | null = null;
+  #busy = false;
+  #failed = false;
+  #stopped = false;
+  readonly #unsubscribe: (() => void)[];
+
+  constructor(
+    private readonly session: EditorSession,
+    private readonly source: string,
+    private readonly image: HTMLImageElement,
+    private readonly request: (request: PictureRequest) => Promise<string[]> = framePictures,
+  ) {
+    this.#unsubscribe = [session.held.subscribe(this.refresh), session.frames.subscribe(this.#forget)];
+    // The picture's place changes with the window, and its shape with the video.
+    window.addEventListener("resize", this.refresh);
+    session.player?.addEventListener("loadedmetadata", this.refresh);
+    this.refresh();
+  }
+
+  stop(): void {
+    this.#stopped = true;
+    this.#unsubscribe.forEach((unsubscribe) => unsubscribe());
+    window.removeEventListener("resize", this.refresh);
+    this.session.player?.removeEventListener("loadedmetadata", this.refresh);
+    this.#hide();
+  }
+
+  // Shows the held frame's picture when it is there, and asks for what is missing.
+  refresh = (): void => {
+    if (this.#stopped) return;
+    const held = this.session.held.get();
+    const size = this.#measure();
+    if (held === null || !size || this.#failed) return this.#hide();
+    if (size.width !== this.#size?.width || size.height !== this.#size?.height) {
+      this.#pictures.clear();
+      this.#size = size;
+    }
+    const picture = this.#pictures.get(held);
+    if (picture) this.#show(held, picture);
+    else this.#hide();
+    void this.#fetch();
+  };
+
+  // Another video's frames: what was decoded belongs to the old ones.
+  #forget = (): void => {
+    this.#pictures.clear();
+    this.refresh();
+  };
+
+  async #fetch(): Promise<void> {
+    const frames = this.session.frames.get();
+    const held = this.session.held.get();
+    const size = this.#size;
+    if (this.#busy || !frames || held === null || !size) return;
+    const run = nextPictureRun((index) => this.#pictures.has(index), held, frames.length);
+    if (!run) return;
+    this.#busy = true;
+    try {
+      const pictures = await this.request({ input: this.source, time: frames[run.from], ...run, ...size });
+      // A reply for other frames or another size is of no use.
+      if (this.session.frames.get() !== frames || this.#size !== size) return;
+      for (let offset = 0; offset < run.count; offset++) this.#pictures.set(run.from + offset, pictures[offset] ?? null);
+      for (const index of picturesToDrop(this.#pictures.keys(), held, keptPictures)) this.#pictures.delete(index);
+    } catch (failure) {
+      // The player's own picture stays; nothing more is asked for this video.
+      console.error("cannot decode the frames of", this.source, failure);
+      this.#failed = true;
+    } finally {
+      this.#busy = false;
+    }
+    this.refresh();
+  }
+
+  // The picture's size on screen in device pixels, never more than the video's own.
+  #measure(): PictureSize | null {
+    const player = this.session.player;
+    if (!player || player.videoWidth <= 0 || player.videoHeight <= 0) return null;
+    const { videoWidth, videoHeight, clientWidth, clientHeight } = player;
+    const pixels = window.devicePixelRatio || 1;
+    const scale = Math.min((clientWidth * pixels) / videoWidth, (clientHeight * pixels) / videoHeight, 1);
+    if (!(scale > 0)) return null;
+    return { width: Math.max(1, Math.round(videoWidth * scale)), height: Math.max(1, Math.round(videoHeight * scale)) };
+  }
+
+  #show(index: number, picture: string): void {
+    const image = this.image;
+    if (image.dataset.frame === String(index) && !image.hidden) return;
+    image.src = picture;
+    // Revealed once decoded, so that it never flashes half drawn, and only if it is still the
+    // frame held.
+    image
+      .decode()
+      .catch(() => undefined)
+      .then(() => {
+        if (this.#stopped || image.src !== picture || this.session.held.get() !== index) return;
+        image.dataset.frame = String(index);
+        image.hidden = false;
+      });
+  }
+
+  #hide(): void {
+    this.image.hidden = true;
+    delete this.image.dataset.frame;
+  }
+}

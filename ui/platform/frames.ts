@@ -1,0 +1,24 @@
+// The video's own frames as FFmpeg sees them: their times, and their pictures.
+import { invoke } from "./commands";
+import { positionText } from "./time-text";
+
+// The presentation times of the first video stream's frames, in seconds from the zero that the
+// exports' times count from, ascending.
+export function frameTimes(input: string): Promise<number[]> {
+  return invoke("frame_times", { input });
+}
+
+export interface PictureRequest {
+  input: string;
+  // The time of the first frame wanted; the following frames come after it.
+  time: number;
+  count: number;
+  width: number;
+  height: number;
+}
+
+// Up to `count` consecutive frames from the one at `time`, decoded as a still export decodes
+// them and scaled to width x height, as image addresses the view can show.
+export function framePictures({ input, time, count, width, height }: PictureRequest): Promise<string[]> {
+  return invoke("frame_pictures", { input, time: positionText(time), count, width, height });
+}
