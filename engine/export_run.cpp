@@ -1,5 +1,6 @@
 #include "engine/export_run.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <array>
@@ -13,19 +14,40 @@ namespace snibo {
 
 namespace {
 
-// Reads standard error to its end.
-void read_log(int fd, FfmpegLogReader& reader)
+// Reads whatever one pipe holds now; false at its end (or on a failed read, which ends it too).
+bool read_some(int fd, const std::function<void(std::string_view)>& take)
 {
-    std::array<char, 4096> buffer;
-    while (true) {
-        ssize_t count = ::read(fd, buffer.data(), buffer.size());
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
+    std::array<char, 65536> buffer;
+    ssize_t count;
+    do {
+        count = ::read(fd, buffer.data(), buffer.size());
+    } while (count < 0 && errno == EINTR);
+    if (count <= 0)
+        return false;
+    take(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
+    return true;
+}
+
+// Reads standard output and standard error together until both have ended, so that FFmpeg never
+// waits on a full pipe that we are not reading.
+void read_both(ChildProcess& child, const std::function<void(std::string_view)>& take_output,
+    const std::function<void(std::string_view)>& take_error)
+{
+    while (child.output_fd() >= 0 || child.error_fd() >= 0) {
+        std::array<pollfd, 2> fds{{{child.output_fd(), POLLIN, 0}, {child.error_fd(), POLLIN, 0}}};
+        if (::poll(fds.data(), fds.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
             break;
-        reader.feed(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
+        }
+        // A closed pipe reports POLLHUP; the read then meets its end.
+        if (fds[0].revents && !read_some(child.output_fd(), take_output))
+            child.close_output();
+        if (fds[1].revents && !read_some(child.error_fd(), take_error))
+            child.close_error();
     }
-    reader.finish();
+    child.close_output();
+    child.close_error();
 }
 
 // Error lines decide. An FFmpeg that failed without writing one (an encoder it was built without,
@@ -44,26 +66,52 @@ Status judge_run(const FfmpegLogReader& reader, const Result<ExitStatus>& exit)
     return Error{"ffmpeg ended by signal " + std::to_string(exit->code)};
 }
 
-}  // namespace
-
-Status run_export(const FfmpegLocation& ffmpeg, std::vector<std::string> args)
+Result<ChildProcess> start_ffmpeg(const FfmpegLocation& ffmpeg, std::vector<std::string> args)
 {
     SpawnOptions options;
     options.argv = {locate_ffmpeg(ffmpeg), "-loglevel", "level+info"};
     options.argv.insert(options.argv.end(), std::make_move_iterator(args.begin()), std::make_move_iterator(args.end()));
     options.input = options.output = options.error = Stream::Pipe;
     auto child = spawn(options);
+    // Nothing is written to FFmpeg: its key-press reading meets the end of input at once.
+    if (child)
+        child->close_input();
+    return child;
+}
+
+}  // namespace
+
+Status run_export(const FfmpegLocation& ffmpeg, std::vector<std::string> args)
+{
+    auto child = start_ffmpeg(ffmpeg, std::move(args));
     if (!child)
         return child.error();
-    // Nothing is written to FFmpeg or read from its output: its key-press reading meets the end
-    // of input at once, and the export writes to a file, never to standard output.
-    child->close_input();
+    // An export writes to a file, never to standard output.
     child->close_output();
 
     FfmpegLogReader reader;
-    read_log(child->error_fd(), reader);
-    child->close_error();
+    read_both(*child, {}, [&](std::string_view bytes) { reader.feed(bytes); });
+    reader.finish();
     return judge_run(reader, child->wait());
+}
+
+Result<std::string> run_ffmpeg_reading_output(const FfmpegLocation& ffmpeg, std::vector<std::string> args,
+    const std::function<void(std::string_view)>& on_output)
+{
+    auto child = start_ffmpeg(ffmpeg, std::move(args));
+    if (!child)
+        return child.error();
+
+    FfmpegLogReader reader;
+    std::string log;
+    read_both(*child, on_output, [&](std::string_view bytes) {
+        reader.feed(bytes);
+        log.append(bytes);
+    });
+    reader.finish();
+    if (auto status = judge_run(reader, child->wait()); !status)
+        return status.error();
+    return log;
 }
 
 }  // namespace snibo

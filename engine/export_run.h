@@ -1,7 +1,9 @@
 // One run of FFmpeg for an export, judged by the error lines it writes to standard error.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/ffmpeg_tool.h"
@@ -15,5 +17,11 @@ namespace snibo {
 // none, with "ffmpeg ended with exit status N" or "ffmpeg ended by signal N". FFmpeg that
 // cannot be started gives the system's message.
 Status run_export(const FfmpegLocation& ffmpeg, std::vector<std::string> args);
+
+// Runs and judges FFmpeg as run_export does, but also reads its standard output, handing the
+// bytes to `on_output` as they arrive. Gives back the whole of standard error, whose info lines
+// tell what FFmpeg found in its input.
+Result<std::string> run_ffmpeg_reading_output(const FfmpegLocation& ffmpeg, std::vector<std::string> args,
+    const std::function<void(std::string_view)>& on_output);
 
 }  // namespace snibo

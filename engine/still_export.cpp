@@ -5,16 +5,24 @@
 
 namespace snibo {
 
-std::vector<std::string> still_args(const StillRequest& request)
+std::vector<std::string> frame_input_args(const std::string& input, const std::string& time)
 {
-    std::vector<std::string> args{
-        "-y",
+    return {
         "-hwaccel", "auto",
         "-an",
         "-vsync", "0",
         // Before the input, so that FFmpeg seeks in the source instead of decoding up to the time.
-        "-ss", request.time,
-        "-i", ffmpeg_file_argument(request.input),
+        "-ss", time,
+        "-i", ffmpeg_file_argument(input),
+    };
+}
+
+std::vector<std::string> still_args(const StillRequest& request)
+{
+    std::vector<std::string> args{"-y"};
+    auto input = frame_input_args(request.input, request.time);
+    args.insert(args.end(), input.begin(), input.end());
+    args.insert(args.end(), {
         // The output name is one file even when it looks like a numbered sequence.
         "-update", "1",
         "-frames:v", "1",
@@ -26,7 +34,7 @@ std::vector<std::string> still_args(const StillRequest& request)
         "-qscale", "100",
         "-qmin", "1",
         "-q:v", "1",
-    };
+    });
     crop_filter_args(args, request.crop, Pad::No);
     args.push_back(ffmpeg_file_argument(request.output));
     return args;

@@ -17,6 +17,11 @@ struct StillRequest {
     CropTexts crop;
 };
 
+// The input side of every run that shows one frame or a few: FFmpeg seeks to `time`, measured
+// from the input's start time, and gives the first frame at or after it first. The still and the
+// pictures shown while paused share them, so that both pick the same frame.
+std::vector<std::string> frame_input_args(const std::string& input, const std::string& time);
+
 // FFmpeg's arguments for the still, without the leading "-loglevel", "level+info".
 std::vector<std::string> still_args(const StillRequest& request);
 

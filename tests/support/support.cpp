@@ -64,6 +64,21 @@ void make_video(const fs::path& path, const VideoFixture& fixture)
         throw std::runtime_error("cannot make fixture " + path.string());
 }
 
+void run_ffmpeg(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> argv{"ffmpeg", "-nostdin", "-loglevel", "error", "-y"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    if (run_command(argv).exit_code != 0)
+        throw std::runtime_error("ffmpeg failed making a fixture: " + arguments.back());
+}
+
+std::string run_ffprobe(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> argv{"ffprobe", "-v", "error"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return run_command(argv).output;
+}
+
 namespace {
 
 std::string trim(std::string text)

@@ -43,6 +43,13 @@ struct VideoFixture {
 // Writes a video made from FFmpeg's test sources; the container follows the extension.
 void make_video(const std::filesystem::path& path, const VideoFixture& fixture = {});
 
+// Runs FFmpeg quietly with these arguments after "-nostdin -loglevel error -y", for fixtures that
+// make_video does not make; throws when it fails.
+void run_ffmpeg(const std::vector<std::string>& arguments);
+
+// Standard output of ffprobe run quietly with these arguments.
+std::string run_ffprobe(const std::vector<std::string>& arguments);
+
 // "WIDTHxHEIGHT" of the first video stream, by ffprobe.
 std::string probe_size(const std::filesystem::path& path);
 // The codec types of all streams in order, one per line ("video\naudio\n"), by ffprobe.

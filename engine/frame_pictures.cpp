@@ -1,0 +1,130 @@
+#include "engine/frame_pictures.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+
+#include "engine/export_paths.h"
+#include "engine/export_run.h"
+#include "engine/still_export.h"
+
+namespace snibo {
+
+namespace {
+
+// A folder only we can enter, removed with what it holds when this goes.
+class PrivateFolder {
+public:
+    static Result<PrivateFolder> create()
+    {
+        std::error_code error;
+        auto parent = std::filesystem::temp_directory_path(error);
+        if (error)
+            parent = "/tmp";
+        // mkdtemp makes it with mode 0700.
+        std::string pattern = (parent / "snibo-frames-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            return os_error(errno);
+        return PrivateFolder(pattern);
+    }
+
+    PrivateFolder(PrivateFolder&& other) noexcept : m_path(std::move(other.m_path)) { other.m_path.clear(); }
+    PrivateFolder& operator=(PrivateFolder&&) = delete;
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+    ~PrivateFolder()
+    {
+        std::error_code ignored;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ignored);
+    }
+
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    explicit PrivateFolder(std::filesystem::path path) : m_path(std::move(path)) {}
+
+    std::filesystem::path m_path;
+};
+
+Status check_range(const char* what, int value, int highest)
+{
+    if (value >= 1 && value <= highest)
+        return {};
+    return Error{std::string("invalid ") + what + " " + std::to_string(value) + ": expected 1 to " +
+        std::to_string(highest)};
+}
+
+// The name of the picture FFmpeg writes as number `number`, counting from 1.
+std::filesystem::path picture_path(const std::filesystem::path& folder, int number)
+{
+    std::string name = std::to_string(number);
+    name.insert(0, 3 - std::min<std::size_t>(3, name.size()), '0');
+    return folder / (name + ".jpg");
+}
+
+Result<std::string> read_whole(const std::filesystem::path& path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    std::string bytes;
+    if (stream)
+        bytes.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+    if (!stream.is_open() || stream.bad())
+        return Error{"cannot read the picture " + path.string()};
+    return bytes;
+}
+
+}  // namespace
+
+std::vector<std::string> frame_pictures_args(const FramePicturesRequest& request, const std::string& folder)
+{
+    auto args = frame_input_args(request.input, request.time);
+    args.insert(args.end(), {
+        "-frames:v", std::to_string(request.count),
+        // The exact size asked for, whatever the video's shape; square pixels, so that the
+        // picture is shown as it is stored.
+        "-vf", "scale=" + std::to_string(request.width) + ":" + std::to_string(request.height) + ",setsar=1",
+        "-c:v", "mjpeg",
+        "-q:v", "2",
+        "-f", "image2",
+        ffmpeg_file_argument(folder + "/%03d.jpg"),
+    });
+    return args;
+}
+
+Result<std::vector<std::string>> frame_pictures(const FfmpegLocation& ffmpeg, const FramePicturesRequest& request)
+{
+    if (auto source = check_source(request.input); !source)
+        return source.error();
+    for (auto check : {check_range("count", request.count, most_frame_pictures),
+             check_range("width", request.width, largest_picture_side), check_range("height", request.height, largest_picture_side)}) {
+        if (!check)
+            return check.error();
+    }
+
+    auto folder = PrivateFolder::create();
+    if (!folder)
+        return folder.error();
+    if (auto run = run_export(ffmpeg, frame_pictures_args(request, folder->path().string())); !run)
+        return run.error();
+
+    // FFmpeg numbers the pictures from 1 without gaps and writes fewer near the video's end.
+    std::vector<std::string> pictures;
+    for (int number = 1; number <= request.count; ++number) {
+        auto path = picture_path(folder->path(), number);
+        if (!std::filesystem::exists(path))
+            break;
+        auto bytes = read_whole(path);
+        if (!bytes)
+            return bytes.error();
+        pictures.push_back(std::move(*bytes));
+    }
+    return pictures;
+}
+
+}  // namespace snibo
