@@ -62,6 +62,26 @@ Result<bool> boolean_argument(const nlohmann::json& arguments, std::string_view 
     return (*value)->get<bool>();
 }
 
+Result<long long> whole_number_argument(const nlohmann::json& arguments, std::string_view command, std::string_view name,
+    long long lowest, long long highest)
+{
+    auto expected = "a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest);
+    auto value = find_argument(arguments, command, name);
+    if (!value)
+        return value.error();
+    const auto& number = **value;
+    // Only integers as JSON writes them: "2.0" is read as a fraction, as "2.5" is.
+    if (!number.is_number_integer())
+        return wrong_type(number, command, name, expected);
+    // Numbers beyond the signed range arrive unsigned and are too large for any range here.
+    if (!number.is_number_unsigned() || number.get<unsigned long long>() <= static_cast<unsigned long long>(highest)) {
+        auto whole = number.get<long long>();
+        if (whole >= lowest && whole <= highest)
+            return whole;
+    }
+    return Error{invalid_args(command, name, "invalid value: " + describe_json_value(number) + ", expected " + expected)};
+}
+
 std::string describe_json_value(const nlohmann::json& value)
 {
     using Type = nlohmann::json::value_t;

@@ -17,6 +17,10 @@ Result<std::string> string_argument(const nlohmann::json& arguments, std::string
 // As string_argument, for a JSON boolean.
 Result<bool> boolean_argument(const nlohmann::json& arguments, std::string_view command, std::string_view name);
 
+// As string_argument, for a JSON number without a fraction from `lowest` to `highest`.
+Result<long long> whole_number_argument(const nlohmann::json& arguments, std::string_view command, std::string_view name,
+    long long lowest, long long highest);
+
 // What kind of JSON value this is, repeating booleans, numbers and texts: "integer `1`".
 std::string describe_json_value(const nlohmann::json& value);
 

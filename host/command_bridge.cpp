@@ -1,14 +1,16 @@
 #include "host/command_bridge.h"
 
+#include <cmath>
 #include <cstdio>
 #include <exception>
-#include <initializer_list>
-#include <string_view>
+#include <string>
 #include <utility>
+#include <vector>
 
-#include "engine/clip_export.h"
-#include "engine/still_export.h"
+#include "engine/frame_times.h"
+#include "host/base64.h"
 #include "host/command_arguments.h"
+#include "host/command_requests.h"
 
 namespace snibo {
 
@@ -43,49 +45,23 @@ Reply from_status(const Status& status)
     return status ? Reply::success(nullptr) : Reply::failure(status.error().message);
 }
 
-// Reads text arguments in the order given, which is the order of the command table: the
-// first missing or mistyped one ends the command, and the later ones are not looked at.
-Status read_texts(const nlohmann::json& arguments, std::string_view command,
-    std::initializer_list<std::pair<std::string_view, std::string*>> fields)
+// Seconds rounded to whole microseconds, which keeps a long listing's reply short.
+nlohmann::json frame_times_reply(const std::vector<double>& times)
 {
-    for (auto [name, field] : fields) {
-        auto value = string_argument(arguments, command, name);
-        if (!value)
-            return value.error();
-        *field = std::move(*value);
+    auto reply = nlohmann::json::array();
+    for (double time : times) {
+        double rounded = std::round(time * 1e6) / 1e6;
+        reply.push_back(rounded == 0 ? 0.0 : rounded);
     }
-    return {};
+    return reply;
 }
 
-Result<StillRequest> still_request(const nlohmann::json& arguments)
+nlohmann::json pictures_reply(const std::vector<std::string>& pictures)
 {
-    StillRequest request;
-    auto read = read_texts(arguments, "vid_to_img",
-        {{"input", &request.input}, {"output", &request.output}, {"time", &request.time}, {"x", &request.crop.x},
-            {"y", &request.crop.y}, {"w", &request.crop.w}, {"h", &request.crop.h}});
-    if (!read)
-        return read.error();
-    return request;
-}
-
-Result<ClipRequest> clip_request(const nlohmann::json& arguments)
-{
-    constexpr std::string_view command = "vid_to_clip";
-    ClipRequest request;
-    auto read = read_texts(arguments, command,
-        {{"input", &request.input}, {"output", &request.output}, {"start", &request.start},
-            {"duration", &request.duration}});
-    if (!read)
-        return read.error();
-    auto audio = boolean_argument(arguments, command, "audio");
-    if (!audio)
-        return audio.error();
-    request.audio = *audio ? Audio::Keep : Audio::Drop;
-    read = read_texts(arguments, command,
-        {{"x", &request.crop.x}, {"y", &request.crop.y}, {"w", &request.crop.w}, {"h", &request.crop.h}});
-    if (!read)
-        return read.error();
-    return request;
+    auto reply = nlohmann::json::array();
+    for (const auto& picture : pictures)
+        reply.push_back("data:image/jpeg;base64," + base64_encode(picture));
+    return reply;
 }
 
 }  // namespace
@@ -126,6 +102,24 @@ std::function<Reply()> CommandBridge::worker_command(const std::string& name, nl
         return [ffmpeg = m_context.ffmpeg, arguments = std::move(arguments)] {
             auto request = clip_request(arguments);
             return request ? from_status(vid_to_clip(ffmpeg, *request)) : Reply::failure(request.error().message);
+        };
+    }
+    if (name == "frame_times") {
+        return [ffmpeg = m_context.ffmpeg, arguments = std::move(arguments)] {
+            auto input = string_argument(arguments, "frame_times", "input");
+            if (!input)
+                return Reply::failure(input.error().message);
+            auto times = list_frame_times(ffmpeg, *input);
+            return times ? Reply::success(frame_times_reply(*times)) : Reply::failure(times.error().message);
+        };
+    }
+    if (name == "frame_pictures") {
+        return [ffmpeg = m_context.ffmpeg, arguments = std::move(arguments)] {
+            auto request = frame_pictures_request(arguments);
+            if (!request)
+                return Reply::failure(request.error().message);
+            auto pictures = frame_pictures(ffmpeg, *request);
+            return pictures ? Reply::success(pictures_reply(*pictures)) : Reply::failure(pictures.error().message);
         };
     }
     return {};

@@ -185,6 +185,10 @@ TEST(Bridge, AnswersWithTheBridgesOwnErrorTexts)
         {"filestat", json::array({"/"}), "invalid args `filename` for command `filestat`: command filestat missing required key filename"},
         {"filestat", {{"filename", "/no/such/file"}}, "Failed to stat file"},
         {"vid_to_img", still_arguments(), "Source video does not exist"},
+        {"frame_pictures", {{"input", "/v.mp4"}, {"time", "0us"}, {"count", 1}, {"width", 8193}, {"height", 1}},
+            "invalid args `width` for command `frame_pictures`: invalid value: integer `8193`, expected a whole number "
+            "from 1 to 8192"},
+        {"frame_times", {{"input", "/no/such/video.mp4"}}, "Source video does not exist"},
     };
     std::vector<std::string> lines;
     for (size_t i = 0; i < std::size(cases); ++i)
@@ -206,6 +210,9 @@ TEST(Bridge, ChecksEveryArgumentOfEveryCommandInOrder)
         {"vid_to_clip", clip_arguments()},
         {"filestat", {{"filename", "/"}}},
         {"showfile", {{"filename", "/no/such/file"}}},
+        {"frame_times", {{"input", "/no/such/video.mp4"}}},
+        {"frame_pictures",
+            {{"input", "/no/such/video.mp4"}, {"time", "0us"}, {"count", 1}, {"width", 16}, {"height", 16}}},
     };
     std::vector<std::string> lines;
     std::vector<std::string> expected;
@@ -214,9 +221,9 @@ TEST(Bridge, ChecksEveryArgumentOfEveryCommandInOrder)
             const auto& name = argument.key();
             std::string prefix = "invalid args `" + name + "` for command `" + command.name + "`: ";
             // Every other JSON type in its place, the others left valid.
-            bool is_flag = argument.value().is_boolean();
-            for (const json& wrong : {json(5), json(0.5), json(nullptr), json::array(), json::object(),
-                     is_flag ? json("true") : json(true)}) {
+            bool is_flag = argument.value().is_boolean(), is_number = argument.value().is_number();
+            for (const json& wrong : {is_number ? json("5") : json(5), json(0.5), json(nullptr), json::array(),
+                     json::object(), is_flag ? json("true") : json(true)}) {
                 json arguments = command.arguments;
                 arguments[name] = wrong;
                 lines.push_back(request(static_cast<int>(lines.size()), command.name, arguments));
@@ -300,6 +307,29 @@ TEST(Bridge, ExportsStillsAndClips)
     EXPECT_EQ(test::probe_size(dir / "frame.png"), "160x120");
     EXPECT_EQ(test::probe_size(dir / "clip.mp4"), "160x120");
     EXPECT_EQ(test::probe_stream_types(dir / "clip.mp4"), "video\n");
+}
+
+TEST(Bridge, ListsFrameTimesAndShowsFramePictures)
+{
+    test::TempDir dir;
+    test::make_video(dir / "in.mp4", {.width = 160, .height = 120, .seconds = 1});
+    auto input = (dir / "in.mp4").string();
+    json pictures = {{"input", input}, {"time", "33233us"}, {"count", 2}, {"width", 32}, {"height", 24}};
+    auto run = run_bridge({request(1, "frame_times", {{"input", input}}), request(2, "frame_pictures", pictures),
+        request(3, "frame_times", {{"input", (dir / "none.mp4").string()}})});
+    EXPECT_EQ(run.exit_code, 0);
+
+    // Whole microseconds keep the reply short.
+    auto times = run.reply(1)["ok"];
+    ASSERT_EQ(times.size(), 30u);
+    EXPECT_EQ(times.dump().substr(0, 35), "[0.0,0.033333,0.066667,0.1,0.133333");
+    EXPECT_EQ(times.back(), 0.966667);
+
+    auto frames = run.reply(2)["ok"];
+    ASSERT_EQ(frames.size(), 2u);
+    for (const auto& frame : frames)
+        EXPECT_TRUE(frame.get<std::string>().starts_with("data:image/jpeg;base64,/9j/")) << frame.dump().substr(0, 40);
+    EXPECT_EQ(run.reply(3)["err"], "Source video does not exist");
 }
 
 // A named pipe or a device would hold FFmpeg for good, waiting for a writer or reading without end.

@@ -68,6 +68,39 @@ TEST(CommandArguments, DescribesWronglyTypedValues)
     }
 }
 
+TEST(CommandArguments, WholeNumbersWithinTheirRange)
+{
+    const std::string prefix = "invalid args `count` for command `frame_pictures`: ";
+    const std::string expected = ", expected a whole number from 1 to 120";
+    struct Case {
+        const char* value;
+        std::string error;  // empty: read as the number
+    } cases[] = {
+        {"1", ""},
+        {"120", ""},
+        {"0", prefix + "invalid value: integer `0`" + expected},
+        {"121", prefix + "invalid value: integer `121`" + expected},
+        {"-1", prefix + "invalid value: integer `-1`" + expected},
+        {"18446744073709551615", prefix + "invalid value: integer `18446744073709551615`" + expected},
+        {"-9223372036854775808", prefix + "invalid value: integer `-9223372036854775808`" + expected},
+        // JSON has no integer type; a number written with a fraction or an exponent is not read as one.
+        {"2.0", prefix + "invalid type: floating point `2.0`" + expected},
+        {"1e2", prefix + "invalid type: floating point `100.0`" + expected},
+        {R"("3")", prefix + "invalid type: string \"3\"" + expected},
+        {"null", prefix + "invalid type: null" + expected},
+    };
+    for (const auto& c : cases) {
+        auto count = whole_number_argument(json{{"count", json::parse(c.value)}}, "frame_pictures", "count", 1, 120);
+        if (c.error.empty()) {
+            ASSERT_TRUE(count) << c.value;
+            EXPECT_EQ(*count, std::stoll(c.value));
+        } else {
+            ASSERT_FALSE(count) << c.value;
+            EXPECT_EQ(count.error().message, c.error);
+        }
+    }
+}
+
 TEST(CommandArguments, UnknownCommandRepeatsTheNameAsSent)
 {
     EXPECT_EQ(unknown_command_error("Filestat"), "command Filestat not found");
