@@ -24,9 +24,11 @@ public:
 
     void feed(std::string_view bytes)
     {
+        // A plain loop: a long listing passes through here byte by byte.
         std::size_t start = 0;
-        for (auto end = bytes.find_first_of("\r\n"); end != std::string_view::npos;
-             end = bytes.find_first_of("\r\n", start)) {
+        for (std::size_t end = 0; end < bytes.size(); ++end) {
+            if (bytes[end] != '\n' && bytes[end] != '\r')
+                continue;
             if (m_pending.empty()) {
                 m_take(bytes.substr(start, end - start));
             } else {
@@ -134,8 +136,10 @@ Result<std::vector<double>> list_frame_times(const FfmpegLocation& ffmpeg, const
     PacketTimes packets;
     LineSplitter lines([&](std::string_view line) { take_packet_line(line, packets); });
     auto log = run_ffmpeg_reading_output(ffmpeg,
-        {"-nostdin", "-copyts", "-i", ffmpeg_file_argument(input), "-map", "0:v:0", "-c", "copy", "-f", "framecrc",
-            "pipe:1"},
+        {"-nostdin", "-copyts", "-i", ffmpeg_file_argument(input), "-map", "0:v:0", "-c", "copy",
+            // Unflushed, the listing goes out in large writes instead of one for each packet,
+            // which alone would double the time of a long video's listing.
+            "-flush_packets", "0", "-f", "framecrc", "pipe:1"},
         [&](std::string_view bytes) { lines.feed(bytes); });
     lines.finish();
     if (!log)
