@@ -2,7 +2,11 @@
 
 #include <unistd.h>
 
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 
 #include "engine/frame_lines.h"
 #include "engine/process.h"
