@@ -5,7 +5,8 @@
 // picture's place on screen, and the player's picture stands until the held frame's is there.
 import { framePictures, type PictureRequest } from "../platform";
 import type { EditorSession } from "./editor-session";
-import { nextPictureRun, picturesToDrop } from "./picture-runs";
+import type { FrameTimes } from "./frames";
+import { nextPictureRun, picturesToDrop, type PictureRun } from "./picture-runs";
 
 // Enough for the frames around a few places the user steps between.
 const keptPictures = 120;
@@ -19,7 +20,9 @@ export class ExactPictures {
   // Picture addresses by frame index; null for a frame that FFmpeg did not give.
   readonly #pictures = new Map<number, string | null>();
   #size: PictureSize | null = null;
-  #busy = false;
+  // Frames whose pictures are being decoded, and which of the two kinds of request is out.
+  readonly #requested = new Set<number>();
+  readonly #busy = new Set<"held" | "around">();
   #failed = false;
   #stopped = false;
   readonly #unsubscribe: (() => void)[];
@@ -58,7 +61,7 @@ export class ExactPictures {
     const picture = this.#pictures.get(held);
     if (picture) this.#show(held, picture);
     else this.#hide();
-    void this.#fetch();
+    this.#fetch();
   };
 
   // Another video's frames: what was decoded belongs to the old ones.
@@ -67,28 +70,42 @@ export class ExactPictures {
     this.refresh();
   };
 
-  async #fetch(): Promise<void> {
+  // The held frame's own picture and the runs around it are asked for separately, one of each
+  // at a time, so that a seek never waits for a run decoded for the place it left.
+  #fetch(): void {
     const frames = this.session.frames.get();
     const held = this.session.held.get();
     const size = this.#size;
-    if (this.#busy || !frames || held === null || !size) return;
-    const run = nextPictureRun((index) => this.#pictures.has(index), held, frames.length);
+    if (!frames || held === null || !size) return;
+    const coming = (index: number) => this.#pictures.has(index) || this.#requested.has(index);
+    const run = nextPictureRun(coming, held, frames.length);
     if (!run) return;
-    this.#busy = true;
+    const slot = run.from === held ? "held" : "around";
+    if (this.#busy.has(slot)) return;
+    this.#busy.add(slot);
+    void this.#decode(frames, run, size).finally(() => {
+      this.#busy.delete(slot);
+      this.refresh();
+    });
+  }
+
+  async #decode(frames: FrameTimes, run: PictureRun, size: PictureSize): Promise<void> {
+    const indexes = Array.from({ length: run.count }, (_, offset) => run.from + offset);
+    indexes.forEach((index) => this.#requested.add(index));
     try {
       const pictures = await this.request({ input: this.source, time: frames[run.from], ...run, ...size });
       // A reply for other frames or another size is of no use.
       if (this.session.frames.get() !== frames || this.#size !== size) return;
-      for (let offset = 0; offset < run.count; offset++) this.#pictures.set(run.from + offset, pictures[offset] ?? null);
+      indexes.forEach((index, offset) => this.#pictures.set(index, pictures[offset] ?? null));
+      const held = this.session.held.get() ?? run.from;
       for (const index of picturesToDrop(this.#pictures.keys(), held, keptPictures)) this.#pictures.delete(index);
     } catch (failure) {
       // The player's own picture stays; nothing more is asked for this video.
       console.error("cannot decode the frames of", this.source, failure);
       this.#failed = true;
     } finally {
-      this.#busy = false;
+      indexes.forEach((index) => this.#requested.delete(index));
     }
-    this.refresh();
   }
 
   // The picture's size on screen in device pixels, never more than the video's own.
