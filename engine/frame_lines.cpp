@@ -24,9 +24,11 @@ std::string_view trim(std::string_view text)
 template <typename Number>
 std::optional<Number> whole_number(std::string_view text, int base = 10)
 {
+    if (text.empty())
+        return std::nullopt;
     Number value{};
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+    if (error != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     return value;
 }
@@ -53,7 +55,7 @@ std::optional<TimeBase> time_base(std::string_view text)
     return TimeBase{*numerator, *denominator};
 }
 
-// The text after `key` up to the next space or comma.
+// The text after `key` and any spaces, up to the next space or comma.
 std::optional<std::string_view> value_after(std::string_view line, std::string_view key)
 {
     auto at = line.find(key);
