@@ -6,11 +6,13 @@ import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { App, makeHome, makeVideo } from "./support/app.mjs";
-import { box, click, drag, editorState, frameTime, openEditor, pointIn, press, until } from "./support/editor.mjs";
+import { box, click, drag, editorState, openEditor, pointIn, press, until } from "./support/editor.mjs";
 
 // The player reports the media time of frames of a video with B-frames up to two frames late
 // or early against its position, so read-outs are compared within that.
 const readoutSlack = 2 / 30 + 0.002;
+// The test video's frames are 1/30 s apart.
+const sourceFrame = 1 / 30;
 
 function seconds(text) {
   const [minutes, rest] = text.split(":");
@@ -94,19 +96,20 @@ describe("clip editor", () => {
     assert.ok(paused.time > 0);
   });
 
-  it("steps by frames and jumps to the ends with wrap", async () => {
+  it("steps by the video's own frames and jumps to the ends with wrap", async () => {
+    await until(() => app.session.execute("return document.querySelector('.exact-frame[data-frame]') !== null"), "the video's frames");
     await press(app, "Ctrl+ArrowLeft");
     let state = await editorState(app);
     assert.equal(state.time, 0);
     await press(app, ".", ".", ".");
     state = await editorState(app);
-    assert.ok(Math.abs(state.time - 3 * frameTime) < 1e-6, `at ${state.time}`);
+    assert.ok(Math.abs(state.time - 3 * sourceFrame) < 1e-6, `at ${state.time}`);
     assert.ok(Math.abs(seconds(state.current) - state.time) <= readoutSlack, `read-out ${state.current} at ${state.time}`);
     await press(app, ",", ",", ",");
     assert.ok((await editorState(app)).time < 1e-6);
     // From the first frame a step back wraps to the last frame; from there one forward wraps to 0.
     await press(app, "ArrowLeft");
-    assert.ok(Math.abs((await editorState(app)).time - (4 - frameTime)) < 1e-6);
+    assert.ok(Math.abs((await editorState(app)).time - (4 - sourceFrame)) < 1e-6);
     await press(app, "ArrowRight");
     assert.equal((await editorState(app)).time, 0);
   });

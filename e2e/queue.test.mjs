@@ -23,10 +23,7 @@ import {
   reloadWithSettings,
 } from "./support/exports.mjs";
 
-const frame = 1 / 60;
 const sourceFrame = 1 / 30;
-// What the interface sends for a time in seconds, as seconds: whole microseconds, two frames less.
-const sentSeconds = (seconds) => Math.floor((seconds - 2 * frame) * 1e6) / 1e6;
 
 const fixedLines = "Failed to save file.\nThere may be more details in the console.\n\n";
 
@@ -54,16 +51,6 @@ async function openInEditor(app, video, { durationShown } = {}) {
       "the editor's duration",
     );
   }
-}
-
-async function seekPlayer(app, seconds) {
-  await app.session.executeAsync(
-    `const video = document.querySelector(".editor-video");
-     const seeked = new Promise((resolve) => video.addEventListener("seeked", resolve, { once: true }));
-     video.currentTime = args[0];
-     await seeked;`,
-    [seconds],
-  );
 }
 
 async function saveImage(app, output) {
@@ -117,13 +104,14 @@ describe("export queue", () => {
 
   it("saves a still of the frame at the chosen time", async () => {
     await openInEditor(app, numbered);
-    await seekPlayer(app, 1.25);
-    const time = await app.session.execute("return document.querySelector('.editor-video').currentTime");
+    await until(() => app.session.execute("return document.querySelector('.exact-frame[data-frame]') !== null"), "the video's frames");
+    // Six tenths of the 2 s video forward: 1.2 s, the frame numbered 36.
+    for (let step = 0; step < 6; step++) await pressKeys(app, Key.Shift, "\uE014");
+    await until(() => app.session.execute("return document.querySelector('.exact-frame')?.dataset.frame === '36'"), "frame 36");
     const still = join(out, "still.png");
     await saveImage(app, still);
     await until(() => existsSync(still) && lastRunEnded(), "the still");
-    // FFmpeg gives the first frame at or after the time sent.
-    assert.equal(frameNumberOf(still), Math.ceil(sentSeconds(time) / sourceFrame));
+    assert.equal(frameNumberOf(still), 36);
   });
 
   it("runs three exports queued quickly one at a time in push order", async () => {
@@ -229,7 +217,7 @@ describe("export queue", () => {
 
       const clip = probe(output);
       // The queue page shows milliseconds: allow for them besides one frame.
-      assert.ok(Math.abs(clip.duration - sentSeconds(end - start)) <= sourceFrame + 0.002, `duration ${clip.duration}`);
+      assert.ok(Math.abs(clip.duration - (end - start)) <= sourceFrame + 0.002, `duration ${clip.duration}`);
       assert.ok(Math.abs(clip.width - 320 * crop.w) <= 2, `width ${clip.width}`);
       assert.ok(Math.abs(clip.height - 240 * crop.h) <= 2, `height ${clip.height}`);
       assert.equal(clip.audio, saveAudio === "always");

@@ -2,8 +2,6 @@
 // through WebDriver actions, and reading what the page shows.
 import { waitFor } from "./environment.mjs";
 
-export const frameTime = 1 / 60;
-
 // Polls a check of the page until it holds.
 export const until = (check, what, timeoutMs = 15000) => waitFor(check, what, timeoutMs, 50);
 
