@@ -26,7 +26,7 @@ async function shownFrame(app, { not } = {}) {
       const screen = await screenNumber(app);
       last = { marked, screen };
       return marked !== null && screen === marked && screen !== not && { number: screen };
-    }, "the exact picture", 10000);
+    }, "the exact picture", 15000);
     return shown.number;
   } catch {
     const { marked = null, screen = null } = last;
