@@ -82,14 +82,16 @@ export async function reloadWithSettings(app, settings) {
 }
 
 // An "ffmpeg" that runs the real one, writing "start ARGS" and "end ARGS" lines to `log` around
-// every run but "-version", and holding each run back while the file `hold` exists.
+// every export, and holding each export back while the file `hold` exists. Exports are the runs
+// that overwrite their output ("-y"); the editor's own runs (frame times and pictures) and
+// "-version" pass straight through.
 export function loggingFfmpeg(folder, { log, hold }) {
   mkdirSync(folder, { recursive: true });
   const script = join(folder, "ffmpeg");
   writeFileSync(
     script,
     `#!/bin/sh
-[ "$1" = "-version" ] && exec '${realFfmpeg}' "$@"
+case " $* " in *" -y "*) ;; *) exec '${realFfmpeg}' "$@" ;; esac
 echo "start $*" >> '${log}'
 while [ -e '${hold}' ]; do sleep 0.05; done
 '${realFfmpeg}' "$@"
