@@ -3,7 +3,7 @@
 // to (it lands some seeks on key frames, and reads some files' timing differently), while a
 // still export decodes exactly this picture. Pictures come from the host in runs, sized to the
 // picture's place on screen, and the player's picture stands until the held frame's is there.
-import { framePictures, type PictureRequest } from "../platform";
+import { framePictures } from "../platform";
 import type { EditorSession } from "./editor-session";
 import type { FrameTimes } from "./frames";
 import { nextPictureRun, picturesToDrop, type PictureRun } from "./picture-runs";
@@ -31,7 +31,6 @@ export class ExactPictures {
     private readonly session: EditorSession,
     private readonly source: string,
     private readonly image: HTMLImageElement,
-    private readonly request: (request: PictureRequest) => Promise<string[]> = framePictures,
   ) {
     this.#unsubscribe = [session.held.subscribe(this.refresh), session.frames.subscribe(this.#forget)];
     // The picture's place changes with the window, and its shape with the video.
@@ -93,7 +92,7 @@ export class ExactPictures {
     const indexes = Array.from({ length: run.count }, (_, offset) => run.from + offset);
     indexes.forEach((index) => this.#requested.add(index));
     try {
-      const pictures = await this.request({ input: this.source, time: frames[run.from], ...run, ...size });
+      const pictures = await framePictures({ input: this.source, time: frames[run.from], ...run, ...size });
       // A reply for other frames or another size is of no use.
       if (this.session.frames.get() !== frames || this.#size !== size) return;
       indexes.forEach((index, offset) => this.#pictures.set(index, pictures[offset] ?? null));
