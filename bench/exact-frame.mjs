@@ -1,6 +1,7 @@
 // The paused editor's exact picture: on a 1080p H.264 video with a key frame every 2 s, the time
-// from a key press that seeks (Shift+arrow, a tenth of the video) to FFmpeg's picture of the new
-// frame on screen, and from a "." press to the next frame's picture.
+// from a key press that seeks (Shift+arrow, a tenth of the video: 5.7 s, so that the seeks land
+// at different depths into a group of pictures) to FFmpeg's picture of the new frame on screen,
+// and from a "." press to the next frame's picture.
 //
 // Method: the page notes the time of each key press (the event's own time stamp) and, through a
 // mutation observer, the moment the exact picture of a frame is revealed (decoded, in place);
@@ -48,7 +49,7 @@ try {
   const video = join(bench.videos, "exact 1080p.mp4");
   const made = spawnSync("ffmpeg", [
     "-nostdin", "-loglevel", "error", "-y",
-    "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=60",
+    "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=57",
     "-c:v", "libx264", "-preset", "veryfast", "-bf", "3", "-g", "60", "-keyint_min", "60", "-sc_threshold", "0",
     "-pix_fmt", "yuv420p", video,
   ], { stdio: ["ignore", "ignore", "inherit"] });
