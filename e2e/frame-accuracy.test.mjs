@@ -100,8 +100,6 @@ describe("frame accuracy", () => {
 
   for (const kind of videoKinds) {
     describe(kind.name, () => {
-      // A kind that FFmpeg cannot yet serve exactly is reported as to do, not failed.
-      const options = { todo: kind.todo };
       let lastFrame;
 
       before(async () => {
@@ -111,13 +109,13 @@ describe("frame accuracy", () => {
         await until(() => app.session.execute(`return document.querySelector(".editor-video").readyState >= 2`), "the first picture");
       });
 
-      it("steps one frame forward and back from the middle", options, async () => {
+      it("steps one frame forward and back from the middle", async () => {
         const [middle, ...seen] = await framesAfter(app, [() => seekTo(0.5), ".", ".", ".", ",", ",", ",", ","]);
         assert.ok(Math.abs(middle - lastFrame / 2) <= lastFrame / 4, `frame ${middle} of 0 to ${lastFrame} is not about the middle`);
         assert.deepEqual([middle, ...seen], [0, 1, 2, 3, 2, 1, 0, -1].map((step) => middle + step));
       });
 
-      it("saves the still of the frame on screen", options, async () => {
+      it("saves the still of the frame on screen", async () => {
         const [shown] = await framesAfter(app, [() => seekTo(0.37)]);
         const still = join(home.home, `${kind.file}.png`);
         app.answerNextDialog(still);
@@ -126,7 +124,7 @@ describe("frame accuracy", () => {
         assert.equal(stillNumber(still), shown);
       });
 
-      it("saves a clip of exactly the frames from the range's start to its end", options, async () => {
+      it("saves a clip of exactly the frames from the range's start to its end", async () => {
         const [, , first, last] = await framesAfter(app, [() => dragHandle("start", 0.2, 0.3), () => dragHandle("end", 0.8, 0.7), "[", "]"]);
         assert.ok(last > first, `the range runs from frame ${first} to frame ${last}`);
         const clip = join(home.home, `${kind.file}.clip.mp4`);
@@ -136,7 +134,7 @@ describe("frame accuracy", () => {
         assert.deepEqual(clipNumbers(clip), range(first, last));
       });
 
-      it("wraps from the last frame to the first and back", options, async () => {
+      it("wraps from the last frame to the first and back", async () => {
         const [, ...seen] = await framesAfter(app, [() => seekTo(0.5), "Ctrl+ArrowLeft", ",", ".", "Ctrl+ArrowRight", "."]);
         assert.deepEqual(seen, [0, lastFrame, 0, lastFrame, 0]);
       });

@@ -5,19 +5,23 @@
 
 namespace snibo {
 
-std::vector<std::string> clip_args(const ClipRequest& request)
+std::vector<std::string> clip_args(const ClipRequest& request, const InputSeek& seek)
 {
     std::vector<std::string> args{"-y", "-hwaccel", "auto"};
     // Before the input, so that no audio stream of the source is opened at all.
     if (request.audio == Audio::Drop)
         args.push_back("-an");
-    args.insert(args.end(), {
-        "-vsync", "0",
-        // Both before the input: FFmpeg seeks to the start and reads the duration from there.
-        "-ss", request.start,
-        "-t", request.duration,
-        "-i", ffmpeg_file_argument(request.input),
-    });
+    args.insert(args.end(), {"-vsync", "0"});
+    // Both before the input: FFmpeg seeks to the start and reads the duration from there. Where
+    // the seek lands earlier and skips up to the start after decoding, the duration counts from
+    // there, after the input.
+    append_seek_before_input(args, seek);
+    if (seek.skip.empty())
+        args.insert(args.end(), {"-t", request.duration});
+    args.insert(args.end(), {"-i", ffmpeg_file_argument(request.input)});
+    append_seek_after_input(args, seek);
+    if (!seek.skip.empty())
+        args.insert(args.end(), {"-t", request.duration});
     crop_filter_args(args, request.crop, Pad::Yes);
     args.push_back(ffmpeg_file_argument(request.output));
     return args;
@@ -31,7 +35,10 @@ Status vid_to_clip(const FfmpegLocation& ffmpeg, const ClipRequest& request)
         return output;
     if (auto crop = check_crop_texts(request.crop); !crop)
         return crop;
-    return run_export(ffmpeg, clip_args(request));
+    auto seek = plan_input_seek(ffmpeg, request.input, request.start);
+    if (!seek)
+        return seek.error();
+    return run_export(ffmpeg, clip_args(request, *seek));
 }
 
 }  // namespace snibo

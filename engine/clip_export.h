@@ -22,7 +22,7 @@ struct ClipRequest {
 };
 
 // FFmpeg's arguments for the clip, without the leading "-loglevel", "level+info".
-std::vector<std::string> clip_args(const ClipRequest& request);
+std::vector<std::string> clip_args(const ClipRequest& request, const InputSeek& seek);
 
 Status vid_to_clip(const FfmpegLocation& ffmpeg, const ClipRequest& request);
 

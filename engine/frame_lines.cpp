@@ -4,6 +4,8 @@
 #include <charconv>
 #include <limits>
 
+#include "engine/line_splitter.h"
+
 namespace snibo {
 
 namespace {
@@ -132,6 +134,18 @@ std::optional<std::int64_t> parse_start_microseconds(std::string_view line)
         return std::nullopt;
     auto value = *seconds * 1'000'000 + *microseconds;
     return negative ? -value : value;
+}
+
+std::int64_t log_start_microseconds(std::string_view log)
+{
+    std::optional<std::int64_t> start;
+    LineSplitter find([&](std::string_view line) {
+        if (!start)
+            start = parse_start_microseconds(line);
+    });
+    find.feed(log);
+    find.finish();
+    return start.value_or(0);
 }
 
 std::optional<TimeBase> parse_showinfo_time_base(std::string_view line)

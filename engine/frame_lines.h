@@ -27,6 +27,8 @@ struct FramecrcPacket {
     // Packet flags; a line without "F=" is a plain key frame.
     unsigned flags = 1;
 
+    bool key() const { return (flags & 0x1) != 0; }
+
     // A packet the demuxer marks to be dropped after decoding, such as the frames before the
     // start of an MP4 edit list: no frame of it is shown.
     bool discarded() const { return (flags & 0x4) != 0; }
@@ -42,6 +44,10 @@ std::optional<FramecrcPacket> parse_framecrc_packet(std::string_view line);
 // "[info]   Duration: 00:00:03.00, start: 1.443444, bitrate: 295 kb/s"; none for other lines and
 // for an input without a start time, which FFmpeg then counts from zero.
 std::optional<std::int64_t> parse_start_microseconds(std::string_view line);
+
+// The input's start time in microseconds from a whole log; 0 when it names none, for FFmpeg then
+// counts "-ss" from zero.
+std::int64_t log_start_microseconds(std::string_view log);
 
 // The input time base of a showinfo filter:
 // "[Parsed_showinfo_0 @ 0x55] [info] config in time_base: 1/15360, frame_rate: 30/1".

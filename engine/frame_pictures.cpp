@@ -81,9 +81,9 @@ Result<std::string> read_whole(const std::filesystem::path& path)
 
 }  // namespace
 
-std::vector<std::string> frame_pictures_args(const FramePicturesRequest& request, const std::string& folder)
+std::vector<std::string> frame_pictures_args(const FramePicturesRequest& request, const InputSeek& seek, const std::string& folder)
 {
-    auto args = frame_input_args(request.input, request.time);
+    auto args = frame_input_args(request.input, seek);
     args.insert(args.end(), {
         "-frames:v", std::to_string(request.count),
         // The exact size asked for, whatever the video's shape; square pixels, so that the
@@ -107,10 +107,13 @@ Result<std::vector<std::string>> frame_pictures(const FfmpegLocation& ffmpeg, co
             return check.error();
     }
 
+    auto seek = plan_input_seek(ffmpeg, request.input, request.time);
+    if (!seek)
+        return seek.error();
     auto folder = PrivateFolder::create();
     if (!folder)
         return folder.error();
-    if (auto run = run_export(ffmpeg, frame_pictures_args(request, folder->path().string())); !run)
+    if (auto run = run_export(ffmpeg, frame_pictures_args(request, *seek, folder->path().string())); !run)
         return run.error();
 
     // FFmpeg numbers the pictures from 1 without gaps and writes fewer near the video's end.

@@ -10,48 +10,11 @@
 #include "engine/export_paths.h"
 #include "engine/export_run.h"
 #include "engine/frame_lines.h"
+#include "engine/line_splitter.h"
 
 namespace snibo {
 
 namespace {
-
-// Calls `take` with every whole line of the text handed over in pieces of any size. Lines end at
-// every line feed and every carriage return, with which FFmpeg's progress line rewrites itself.
-template <typename Take>
-class LineSplitter {
-public:
-    explicit LineSplitter(Take take) : m_take(std::move(take)) {}
-
-    void feed(std::string_view bytes)
-    {
-        // A plain loop: a long listing passes through here byte by byte.
-        std::size_t start = 0;
-        for (std::size_t end = 0; end < bytes.size(); ++end) {
-            if (bytes[end] != '\n' && bytes[end] != '\r')
-                continue;
-            if (m_pending.empty()) {
-                m_take(bytes.substr(start, end - start));
-            } else {
-                m_pending.append(bytes.substr(start, end - start));
-                m_take(std::string_view(m_pending));
-                m_pending.clear();
-            }
-            start = end + 1;
-        }
-        m_pending.append(bytes.substr(start));
-    }
-
-    void finish()
-    {
-        if (!m_pending.empty())
-            m_take(std::string_view(m_pending));
-        m_pending.clear();
-    }
-
-private:
-    Take m_take;
-    std::string m_pending;
-};
 
 // What the packet listing found: the shown packets' times in ticks, in decoding order.
 struct PacketTimes {
@@ -76,19 +39,6 @@ void take_packet_line(std::string_view line, PacketTimes& packets)
         packets.ticks.push_back(*packet->dts);
         packets.decoding_times_used = true;
     }
-}
-
-std::int64_t start_microseconds(std::string_view log)
-{
-    // An input without a start time is counted from zero, by "-ss" as well.
-    std::optional<std::int64_t> start;
-    LineSplitter find([&](std::string_view line) {
-        if (!start)
-            start = parse_start_microseconds(line);
-    });
-    find.feed(log);
-    find.finish();
-    return start.value_or(0);
 }
 
 // An input without a video stream stops FFmpeg at the stream map; the user is told plainly.
@@ -120,7 +70,7 @@ Result<std::optional<double>> first_decoded_time(const FfmpegLocation& ffmpeg, c
     lines.finish();
     if (!time_base || !pts)
         return std::optional<double>();
-    return std::optional<double>(time_base->seconds(*pts) - static_cast<double>(start_microseconds(*log)) / 1e6);
+    return std::optional<double>(time_base->seconds(*pts) - static_cast<double>(log_start_microseconds(*log)) / 1e6);
 }
 
 }  // namespace
@@ -147,7 +97,7 @@ Result<std::vector<double>> list_frame_times(const FfmpegLocation& ffmpeg, const
 
     // Packets arrive in decoding order; frames are shown in order of their times.
     std::sort(packets.ticks.begin(), packets.ticks.end());
-    auto start = static_cast<double>(start_microseconds(*log)) / 1e6;
+    auto start = static_cast<double>(log_start_microseconds(*log)) / 1e6;
     std::vector<double> times;
     times.reserve(packets.ticks.size());
     for (auto ticks : packets.ticks)

@@ -5,22 +5,20 @@
 
 namespace snibo {
 
-std::vector<std::string> frame_input_args(const std::string& input, const std::string& time)
+std::vector<std::string> frame_input_args(const std::string& input, const InputSeek& seek)
 {
-    return {
-        "-hwaccel", "auto",
-        "-an",
-        "-vsync", "0",
-        // Before the input, so that FFmpeg seeks in the source instead of decoding up to the time.
-        "-ss", time,
-        "-i", ffmpeg_file_argument(input),
-    };
+    std::vector<std::string> args{"-hwaccel", "auto", "-an", "-vsync", "0"};
+    // Before the input, so that FFmpeg seeks in the source instead of decoding up to the time.
+    append_seek_before_input(args, seek);
+    args.insert(args.end(), {"-i", ffmpeg_file_argument(input)});
+    append_seek_after_input(args, seek);
+    return args;
 }
 
-std::vector<std::string> still_args(const StillRequest& request)
+std::vector<std::string> still_args(const StillRequest& request, const InputSeek& seek)
 {
     std::vector<std::string> args{"-y"};
-    auto input = frame_input_args(request.input, request.time);
+    auto input = frame_input_args(request.input, seek);
     args.insert(args.end(), input.begin(), input.end());
     args.insert(args.end(), {
         // The output name is one file even when it looks like a numbered sequence.
@@ -48,7 +46,10 @@ Status vid_to_img(const FfmpegLocation& ffmpeg, const StillRequest& request)
         return output;
     if (auto crop = check_crop_texts(request.crop); !crop)
         return crop;
-    return run_export(ffmpeg, still_args(request));
+    auto seek = plan_input_seek(ffmpeg, request.input, request.time);
+    if (!seek)
+        return seek.error();
+    return run_export(ffmpeg, still_args(request, *seek));
 }
 
 }  // namespace snibo

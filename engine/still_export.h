@@ -6,6 +6,7 @@
 
 #include "engine/crop.h"
 #include "engine/ffmpeg_tool.h"
+#include "engine/input_seek.h"
 #include "engine/result.h"
 
 namespace snibo {
@@ -17,13 +18,13 @@ struct StillRequest {
     CropTexts crop;
 };
 
-// The input side of every run that shows one frame or a few: FFmpeg seeks to `time`, measured
-// from the input's start time, and gives the first frame at or after it first. The still and the
-// pictures shown while paused share them, so that both pick the same frame.
-std::vector<std::string> frame_input_args(const std::string& input, const std::string& time);
+// The input side of every run that shows one frame or a few: FFmpeg seeks as `seek` says and
+// gives the first frame at or after its time, measured from the input's start time, first. The
+// still and the pictures shown while paused share them, so that both pick the same frame.
+std::vector<std::string> frame_input_args(const std::string& input, const InputSeek& seek);
 
 // FFmpeg's arguments for the still, without the leading "-loglevel", "level+info".
-std::vector<std::string> still_args(const StillRequest& request);
+std::vector<std::string> still_args(const StillRequest& request, const InputSeek& seek);
 
 Status vid_to_img(const FfmpegLocation& ffmpeg, const StillRequest& request);
 

@@ -71,11 +71,8 @@ export const videoKinds = [
     file: "broadcast.ts",
     rate: 25,
     audio: true,
-    args: [...h264, "-bf", "2", "-c:a", "aac"],
-    // FFmpeg's seek in a transport stream lands on any packet, not on a key frame, so the frames
-    // it decodes from there are broken or late: the exact pictures and the stills between key
-    // frames cannot be had from it yet.
-    todo: "FFmpeg cannot seek a transport stream to its key frames",
+    // A key frame every half second, as broadcasts have them.
+    args: [...h264, "-bf", "2", "-g", "12", "-c:a", "aac"],
   },
   {
     // The video track starts with a 0.2 s empty edit beside the sound, which starts at 0.

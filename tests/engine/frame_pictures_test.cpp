@@ -20,12 +20,12 @@ using Args = std::vector<std::string>;
 TEST(FramePicturesArgs, TheStillsInputSideThenScaledJpegFiles)
 {
     FramePicturesRequest request{.input = "/videos/in.mp4", .time = "1466666us", .count = 3, .width = 320, .height = 180};
-    auto args = frame_pictures_args(request, "/tmp/snibo-frames-x");
+    auto args = frame_pictures_args(request, InputSeek::direct(request.time), "/tmp/snibo-frames-x");
     EXPECT_EQ(args,
         (Args{"-hwaccel", "auto", "-an", "-vsync", "0", "-ss", "1466666us", "-i", "file:/videos/in.mp4", "-frames:v", "3",
             "-vf", "scale=320:180,setsar=1", "-c:v", "mjpeg", "-q:v", "2", "-f", "image2",
             "file:/tmp/snibo-frames-x/%03d.jpg"}));
-    auto still = still_args({.input = request.input, .output = "/out.png", .time = request.time, .crop = {}});
+    auto still = still_args({.input = request.input, .output = "/out.png", .time = request.time, .crop = {}}, InputSeek::direct(request.time));
     EXPECT_EQ((Args{still.begin() + 1, still.begin() + 10}), (Args{args.begin(), args.begin() + 9}));
 }
 
@@ -130,10 +130,9 @@ TEST_F(FramePictures, ShowTheListedFramesAsTheStillExportTakesThem)
         // Seeking this file to its first frames makes FFmpeg start decoding after the key frame
         // ("first frame is no keyframe"), which fails the still export there as well.
         {"mpeg4_b_frames.avi", {7, 31}},
-        // FFmpeg seeks in an MPEG-TS file to the packet at the time, not to the key frame before
-        // it, and the decoder then starts at the next key frame: only a key frame is shown as
-        // listed there, by the still export as well.
-        {"h264.ts", {0}},
+        // Key frames every 20 frames: from one, just after one and deep into a group of pictures.
+        {"h264.ts", {0, 20, 7, 37}},
+        {"h264.m2ts", {20, 37}},
     };
     for (const auto& [name, first_frames] : cases) {
         SCOPED_TRACE(name);
@@ -142,6 +141,10 @@ TEST_F(FramePictures, ShowTheListedFramesAsTheStillExportTakesThem)
         ASSERT_TRUE(times) << times.error().message;
         auto frames = all_small_frames(video);
         ASSERT_EQ(frames.size(), times->size());
+        // Only the transport streams need their seeks aimed at key frames.
+        auto seek = plan_input_seek(ffmpeg, video, time_text((*times)[first_frames.back()]));
+        ASSERT_TRUE(seek);
+        EXPECT_EQ(seek->skip.empty(), !name.ends_with("ts"));
         const int count = 3;
         for (auto first : first_frames) {
             SCOPED_TRACE("from frame " + std::to_string(first));

@@ -91,8 +91,14 @@ std::vector<FrameFixture> frame_fixtures()
                 run_ffmpeg(join({test_source(30, 2), {"-vf", "settb=1/1000,setpts=N*33+mod(N*N\\,17)", "-fps_mode",
                     "passthrough", "-enc_time_base", "1/1000"}, h264, {path}}));
             }},
-        // MPEG-TS starts its clock at 1.4 s or so.
-        {"h264.ts", [](const fs::path& path) { run_ffmpeg(join({test_source(30, 2), sound(2), h264, {"-shortest", path}})); }},
+        // MPEG-TS starts its clock at 1.4 s or so, and has no index to seek to key frames by.
+        {"h264.ts",
+            [](const fs::path& path) { run_ffmpeg(join({test_source(30, 2), sound(2), h264, {"-g", "20", "-shortest", path}})); }},
+        // The same with a time code before every packet, as camcorders write it.
+        {"h264.m2ts",
+            [](const fs::path& path) {
+                run_ffmpeg(join({test_source(30, 2), sound(2), h264, {"-g", "20", "-shortest", "-mpegts_m2ts_mode", "1", path}}));
+            }},
         // AVI holds no presentation times for MPEG-4 Part 2 with B-frames.
         {"mpeg4_b_frames.avi",
             [](const fs::path& path) {

@@ -15,8 +15,9 @@ struct FrameFixture {
 };
 
 // H.264 with B-frames in MP4, in MP4 behind a short empty edit and cut inside a group of pictures,
-// at a variable frame rate, in MPEG-TS; MPEG-4 Part 2 in AVI with and without B-frames; VP9 in
-// WebM; HEVC in MP4 where this FFmpeg has libx265. Every frame shows a different picture.
+// at a variable frame rate, in MPEG-TS with and without time codes; MPEG-4 Part 2 in AVI with and
+// without B-frames; VP9 in WebM; HEVC in MP4 where this FFmpeg has libx265. Every frame shows a
+// different picture.
 std::vector<FrameFixture> frame_fixtures();
 
 // Whether this FFmpeg can encode with the named encoder.
