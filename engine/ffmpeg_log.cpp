@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/time_text.h"
 #include "engine/utf8.h"
 
 namespace snibo {
@@ -43,8 +44,31 @@ bool is_hardware_probe_line(std::string_view line)
     return line.starts_with("[AVHWDeviceContext @") || trim(message).starts_with("Device creation failed:");
 }
 
+std::optional<std::int64_t> status_line_time(std::string_view line)
+{
+    // The tag alone comes before the status line's first field.
+    line = trim(line);
+    if (line.starts_with("[info]"))
+        line = trim(line.substr(std::string_view("[info]").size()));
+    if (!line.starts_with("frame=") && !line.starts_with("size="))
+        return std::nullopt;
+    auto at = line.find(" time=");
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    auto text = line.substr(at + std::string_view(" time=").size());
+    text = text.substr(0, text.find(' '));
+    // "HH:MM:SS.cc"; FFmpeg writes a time before the output's start with a minus sign.
+    if (text.starts_with('-'))
+        return 0;
+    return parse_time_text(text);
+}
+
 void FfmpegLogReader::take_line(std::string_view line)
 {
+    if (auto time = status_line_time(line)) {
+        m_written_time = *time;
+        return;
+    }
     auto text = valid_utf8(trim(line));
     switch (log_level(text)) {
     case LogLevel::Error:

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ffmpeg_log.h"
@@ -185,6 +188,39 @@ TEST(Utf8, EachMaximalPartOfABrokenCharacterBecomesOneReplacement)
     ASSERT_TRUE(first);
     EXPECT_EQ(first->code_point, U'\U0001F600');
     EXPECT_EQ(first->length, 4u);
+}
+
+TEST(FfmpegLog, StatusLinesTellTheWrittenTime)
+{
+    const std::pair<const char*, std::optional<std::int64_t>> cases[] = {
+        {"[info] frame=    4 fps=0.0 q=0.0 size=       0kB time=00:00:00.00 bitrate=N/A dup=1 drop=0 speed=   0x    ", 0},
+        {"[info] frame=  151 fps=0.0 q=-1.0 Lsize=      71kB time=00:00:06.03 bitrate=  96.2kbits/s speed=13.8x", 6'030'000},
+        {"[info] size=     512kB time=01:02:03.50 bitrate= 1.1kbits/s speed= 100x", 3'723'500'000},
+        {"frame=   10 fps=0.0 q=-0.0 size=N/A time=00:00:00.40 bitrate=N/A speed=0.8x elapsed=0:00:00.50", 400'000},
+        {"[info] frame=    0 fps=0.0 q=0.0 size=       0kB time=-00:00:00.04 bitrate=N/A speed=N/A", 0},
+        {"[info] frame=    0 fps=0.0 q=0.0 size=       0kB time=N/A bitrate=N/A speed=N/A", std::nullopt},
+        // A message that only quotes a status field is none.
+        {"[info] [out#0/mp4] video:60kB audio:0kB subtitle:0kB other streams:0kB time=00:00:01.00", std::nullopt},
+        {"[error] frame= time=00:00:01.00", std::nullopt},
+    };
+    for (const auto& [line, time] : cases)
+        EXPECT_EQ(status_line_time(line), time) << line;
+
+    // Rewritten in place with carriage returns, and cut anywhere between reads.
+    const std::string log = "[info] frame=   25 fps=0.0 q=28.0 size=  1kB time=00:00:00.96 bitrate= 1kbits/s\r"
+                            "[info] frame=   50 fps= 49 q=28.0 size=  2kB time=00:00:01.96 bitrate= 1kbits/s\r"
+                            "[h264 @ 0x1] [error] broken\n";
+    for (std::size_t cut = 0; cut <= log.size(); ++cut) {
+        FfmpegLogReader reader;
+        reader.feed(log.substr(0, cut));
+        if (cut <= log.find('\r')) {
+            EXPECT_FALSE(reader.written_time()) << cut;
+        }
+        reader.feed(log.substr(cut));
+        reader.finish();
+        EXPECT_EQ(reader.written_time(), 1'960'000);
+        EXPECT_EQ(reader.error_lines(), std::vector<std::string>{"[h264 @ 0x1] [error] broken"});
+    }
 }
 
 TEST(FfmpegLog, MessagesAreJoinedWithSemicolonAndSpace)
