@@ -1,6 +1,6 @@
 // Finding the videos in the configured folders, or in the user's standard video folder.
-import { files, invoke } from "../../platform";
-import { canPlay } from "../frame/can-play";
+import { files } from "../../platform";
+import { canPlay } from "../videos/can-play";
 import type { VideoEntry } from "../types";
 
 type FolderEntry = files.FolderEntry;
@@ -16,7 +16,7 @@ export interface ScanSources {
 export const hostSources: ScanSources = {
   listFolder: (path) => files.readDir(path, { recursive: true }),
   videoFolder: () => files.videoDir(),
-  fileStatus: (filename) => invoke("filestat", { filename }),
+  fileStatus: files.fileStatus,
   playable: canPlay,
 };
 
