@@ -1,38 +1,30 @@
 // Whether the view's player can play a file, judged by its extension.
+import mediaTypes from "../../../media-types.json";
 
-// Registered media types of common containers. The player answers "" for made-up types such as
-// "video/mkv" although it plays Matroska, so those extensions are asked by their proper type.
-const mediaTypes: Record<string, string> = {
-  mkv: "video/x-matroska",
-  mk3d: "video/x-matroska",
-  mov: "video/quicktime",
-  qt: "video/quicktime",
-  m4v: "video/x-m4v",
-  avi: "video/x-msvideo",
-  // The player plays MPEG transport streams but announces no type of theirs; it announces MPEG
-  // program streams, whose demuxer and decoders come in the same plugin sets.
-  ts: "video/mpeg",
-  mts: "video/mpeg",
-  m2ts: "video/mpeg",
-  "3gp": "video/3gpp",
-  "3g2": "video/3gpp2",
-  ogv: "video/ogg",
-  mpg: "video/mpeg",
-  mpeg: "video/mpeg",
-  // Windows Media files are ASF containers, the type the player announces.
-  wmv: "video/x-ms-asf",
-  asf: "video/x-ms-asf",
-  flv: "video/x-flv",
-};
+interface MediaType {
+  // The type the media server sends the file with.
+  type: string;
+  // The type to ask the player about, where it announces none for the served one.
+  askPlayer?: string;
+}
+
+const knownTypes: Record<string, MediaType | undefined> = mediaTypes;
 
 // The text after the last "." in the whole path (the whole path when it has none), lower-cased.
-export function extensionOf(path: string): string {
+function extensionOf(path: string): string {
   return path.slice(path.lastIndexOf(".") + 1).toLowerCase();
 }
 
+// The type the player is asked about. The player answers "" for made-up types such as
+// "video/mkv" although it plays Matroska, so known extensions are asked by their registered
+// type. The player is asked whether it plays a file as video: extensions served as sound or
+// pictures are asked as "video/" and the extension, like unknown ones, so that the library
+// lists the same files whatever the server sends them as.
 export function mediaTypeOf(path: string): string {
   const extension = extensionOf(path);
-  return mediaTypes[extension] ?? "video/" + extension;
+  const known = knownTypes[extension];
+  if (known?.askPlayer) return known.askPlayer;
+  return known?.type.startsWith("video/") ? known.type : "video/" + extension;
 }
 
 let player: HTMLVideoElement | undefined;
