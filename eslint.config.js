@@ -19,6 +19,11 @@ export default tseslint.config(
       // As TypeScript's own check: a leading underscore marks a parameter that must be there.
       "@typescript-eslint/no-unused-vars": ["error", { argsIgnorePattern: "^_", ignoreRestSiblings: true }],
       "import-x/no-cycle": "error",
+      // An export that no other module imports is dead code or belongs inside its module.
+      "import-x/no-unused-modules": [
+        "error",
+        { unusedExports: true, ignoreExports: ["ui/main.tsx", "ui/**/*.test.{ts,tsx}"] },
+      ],
       "import-x/no-restricted-paths": [
         "error",
         {

@@ -1,13 +1,13 @@
 // The events the host sends to the page. Each arrives as a CustomEvent on the window, of type
 // "snibo:" and the event's name, whose detail is a JSON object.
 
-export interface HostEvents {
+interface HostEvents {
   // Paths dropped on the window; they are already granted to the interface.
   "file-drop": { paths: string[] };
   "close-requested": Record<string, never>;
 }
 
-export type HostEventName = keyof HostEvents;
+type HostEventName = keyof HostEvents;
 
 export type Unlisten = () => void;
 

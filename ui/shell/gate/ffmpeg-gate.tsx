@@ -6,7 +6,7 @@ import { Button, ExternalLink, Heading, ListState, Logo, Page, Spinner } from ".
 import { errorText } from "../shared";
 import "./ffmpeg-gate.css";
 
-export type GateState = "unknown" | "installed" | "not-installed" | "installing" | "error";
+type GateState = "unknown" | "installed" | "not-installed" | "installing" | "error";
 
 const homePage = "https://ffmpeg.org/";
 const downloadPage = "https://ffmpeg.org/download.html";

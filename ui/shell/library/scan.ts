@@ -13,7 +13,7 @@ export interface ScanSources {
   playable(path: string): boolean;
 }
 
-export const hostSources: ScanSources = {
+const hostSources: ScanSources = {
   listFolder: (path) => files.readDir(path, { recursive: true }),
   videoFolder: () => files.videoDir(),
   fileStatus: files.fileStatus,
@@ -23,7 +23,7 @@ export const hostSources: ScanSources = {
 // Depth first, in listing order: a folder is replaced by its flattened entries, so an empty one
 // adds nothing. An entry whose name is not UTF-8 cannot be named back to the host, so it is left
 // out, with a warning, rather than failing the whole scan.
-export function flattenListing(entries: FolderEntry[], into: FolderEntry[] = []): FolderEntry[] {
+function flattenListing(entries: FolderEntry[], into: FolderEntry[] = []): FolderEntry[] {
   for (const entry of entries) {
     if (entry.notUtf8) console.warn("left out of the library, its name is not UTF-8:", entry.path);
     else if (entry.children) flattenListing(entry.children, into);
