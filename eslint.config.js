@@ -48,4 +48,23 @@ export default tseslint.config(
       ],
     },
   },
+  {
+    // Outside ui/platform the host is reached through the typed wrappers only; tests may stand in
+    // for the raw channel.
+    files: ["ui/**/*.{ts,tsx}"],
+    ignores: ["ui/platform/**", "ui/**/*.test.{ts,tsx}"],
+    rules: {
+      "no-restricted-imports": [
+        "error",
+        {
+          patterns: [
+            {
+              group: ["**/platform/commands", "**/platform/host"],
+              message: "Use the typed wrappers that ui/platform exports.",
+            },
+          ],
+        },
+      ],
+    },
+  },
 );
