@@ -4,12 +4,12 @@ RELEASE_BUILD := build
 TEST_BUILD := build-test
 ASAN_BUILD := build-asan
 
-.PHONY: run test bench deps interface build build-test build-asan test-interface test-cpp test-asan test-e2e
+.PHONY: run test bench deps interface build build-test build-asan test-interface lint-interface test-cpp test-asan test-e2e
 
 run: build
 	./$(RELEASE_BUILD)/snibo
 
-test: test-interface test-cpp test-asan test-e2e
+test: test-interface lint-interface test-cpp test-asan test-e2e
 
 deps:
 	@scripts/bootstrap
@@ -35,6 +35,10 @@ build-asan: deps
 test-interface: deps
 	@npm run --silent typecheck
 	@npm run --silent test
+
+# Import directions and TypeScript's lint rules; any finding, a warning too, fails.
+lint-interface: deps
+	@npm run --silent lint
 
 test-cpp: build-test
 	@ctest --test-dir $(TEST_BUILD) --output-on-failure -j2

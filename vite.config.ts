@@ -1,3 +1,4 @@
+import { readFileSync } from "node:fs";
 import { readFile } from "node:fs/promises";
 import { createRequire } from "node:module";
 import { defineConfig, type Plugin } from "vitest/config";
@@ -28,8 +29,17 @@ function peltoFont(): Plugin {
   };
 }
 
+// The program's version as CMake builds it into the program, for the about panel.
+function projectVersion(): string {
+  const cmake = readFileSync(new URL("./CMakeLists.txt", import.meta.url), "utf8");
+  const version = /^project\(snibo VERSION (\S+)/m.exec(cmake)?.[1];
+  if (!version) throw new Error("CMakeLists.txt gives the project no version");
+  return version;
+}
+
 export default defineConfig({
   root: "ui",
+  define: { __SNIBO_VERSION__: JSON.stringify(projectVersion()) },
   plugins: [react(), peltoFont()],
   build: {
     outDir: "../dist",

@@ -1,10 +1,10 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { createBrowserRouter, RouterProvider } from "react-router";
-import { routes } from "./shell/frame/routes";
 import { LookApplier } from "./shell/look";
 import { ExportQueueRunner } from "./shell/queue/export-queue-runner";
 import { QuitGuard } from "./shell/queue/quit-guard";
+import { routes } from "./routes";
 import { AppStoreProvider } from "./shell/stores/app-store";
 import { SettingsProvider } from "./shell/stores/settings-store";
 

@@ -6,7 +6,7 @@ import { useCallback, useEffect, useRef } from "react";
 
 // How a gesture ended: the pointer was let go, or the system took it away (a touch turned into
 // scrolling, the window lost the pointer), which is no release.
-export type DragEnd = "release" | "cancel";
+type DragEnd = "release" | "cancel";
 
 export interface DragGesture {
   // Returning false ends the gesture before any move.

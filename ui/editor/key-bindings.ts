@@ -1,6 +1,6 @@
 // Which editor command a key or a wheel turn stands for, and how far the arrow keys step.
 
-export type StepSpeed = "end" | "faster" | "fast" | "normal";
+type StepSpeed = "end" | "faster" | "fast" | "normal";
 
 export type EditorCommand =
   | { kind: "step"; direction: 1 | -1; speed: StepSpeed }
@@ -81,7 +81,7 @@ export function stepSeconds(speed: StepSpeed, duration: number, zoom: number): n
   return ((duration * stepShare[speed]) * 100) / zoom;
 }
 
-export type WheelCommand = { kind: "zoom-in" } | { kind: "zoom-out" } | { kind: "scroll"; by: number };
+type WheelCommand = { kind: "zoom-in" } | { kind: "zoom-out" } | { kind: "scroll"; by: number };
 
 // Over the timeline: Ctrl turns the wheel into zoom, otherwise vertical turns scroll sideways.
 export function wheelCommand(wheel: { deltaY: number; ctrlKey: boolean; metaKey: boolean }): WheelCommand | null {

@@ -1,6 +1,6 @@
 // The shortcut list of the help panel.
 
-export interface Shortcut {
+interface Shortcut {
   keys: string;
   label: string;
 }

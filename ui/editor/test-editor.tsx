@@ -88,7 +88,7 @@ export function loadVideo(find: FindInEditor, facts: VideoFacts = { duration: 10
   return video;
 }
 
-export function place(element: Element, left: number, top: number, width: number, height: number) {
+function place(element: Element, left: number, top: number, width: number, height: number) {
   element.getBoundingClientRect = () => new DOMRect(left, top, width, height);
 }
 

@@ -1,7 +1,7 @@
 // Typed wrappers of the host's commands.
 import { send } from "./host";
 
-export interface Commands {
+interface Commands {
   is_ffmpeg_installed: { args: Record<string, never>; result: boolean };
   install_ffmpeg: { args: Record<string, never>; result: null };
   vid_to_img: {
@@ -31,7 +31,7 @@ export interface Commands {
   showfile: { args: { filename: string }; result: null };
 }
 
-export type CommandName = keyof Commands;
+type CommandName = keyof Commands;
 
 // Settles with the command's value or rejects with its error text (a plain string).
 export function invoke<K extends CommandName>(name: K, args: Commands[K]["args"]): Promise<Commands[K]["result"]> {

@@ -1,4 +1,5 @@
-// Folder listing and the standard folders, limited by the host's file-system scope.
+// Folder listing, file status and the standard folders, limited by the host's file-system scope.
+import { invoke } from "./commands";
 import { shell } from "./host";
 
 export interface FolderEntry {
@@ -14,6 +15,11 @@ export function readDir(path: string, options: { recursive?: boolean } = {}): Pr
   return shell("fs.readDir", { path, recursive: options.recursive ?? false });
 }
 
+// The file's modification time (milliseconds since 1970-01-01 UTC) and size in bytes.
+export function fileStatus(filename: string): Promise<[mtime: number, size: number]> {
+  return invoke("filestat", { filename });
+}
+
 // The user's standard video folder.
 export function videoDir(): Promise<string> {
   return shell("path.videoDir");
@@ -24,12 +30,7 @@ export function openUrl(target: string): Promise<void> {
   return shell("shell.open", { target });
 }
 
-export interface AppInfo {
-  name: string;
-  version: string;
-  shellVersion: string;
-}
-
-export function appInfo(): Promise<AppInfo> {
-  return shell("app.info");
+// Shows the file selected in the file manager's window of its folder.
+export async function showFile(filename: string): Promise<void> {
+  await invoke("showfile", { filename });
 }

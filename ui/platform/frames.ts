@@ -8,7 +8,7 @@ export function frameTimes(input: string): Promise<number[]> {
   return invoke("frame_times", { input });
 }
 
-export interface PictureRequest {
+interface PictureRequest {
   input: string;
   // The time of the first frame wanted; the following frames come after it.
   time: number;

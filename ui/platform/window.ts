@@ -1,4 +1,5 @@
-// The one window: title, full screen, closing, and the events the host sends to the page.
+// The one window: title, full screen, closing, and the drops and close requests it sends.
+import { subscribe, type Unlisten } from "./events";
 import { shell } from "./host";
 
 export function setTitle(title: string): Promise<void> {
@@ -18,45 +19,18 @@ export function close(): Promise<void> {
   return shell("window.close");
 }
 
-export interface WindowState {
-  position: { x: number; y: number };
-  size: { width: number; height: number };
-  scaleFactor: number;
-  fullscreen: boolean;
-  minimized: boolean;
-  maximized: boolean;
-  focused: boolean;
-  decorated: boolean;
-  resizable: boolean;
-  maximizable: boolean;
-  minimizable: boolean;
-  closable: boolean;
-  visible: boolean;
-  title: string;
-  monitors: { x: number; y: number; width: number; height: number; scaleFactor: number }[];
-  theme: "light" | "dark";
-}
-
-export function state(): Promise<WindowState> {
-  return shell("window.state");
-}
-
-export type Unlisten = () => void;
-
 // Paths dropped on the window; they are already granted to the interface.
 export function onFileDrop(listener: (paths: string[]) => void): Unlisten {
-  const handle = (event: Event) => listener((event as CustomEvent<{ paths: string[] }>).detail.paths);
-  window.addEventListener("snibo:file-drop", handle);
-  return () => window.removeEventListener("snibo:file-drop", handle);
+  return subscribe("file-drop", ({ paths }) => listener(paths));
 }
 
 // While a listener is registered, closing the window is held back and left to the page,
 // which may call `close()` itself.
 export function onCloseRequested(listener: () => void): Unlisten {
-  window.addEventListener("snibo:close-requested", listener);
+  const unlisten = subscribe("close-requested", () => listener());
   listenCloseRequested(true);
   return () => {
-    window.removeEventListener("snibo:close-requested", listener);
+    unlisten();
     listenCloseRequested(false);
   };
 }

@@ -1,4 +1,5 @@
 // The records the interface's stores hold.
+export type { ClipExport, Crop, ExportRecord, StillExport } from "../platform";
 
 // The video last left in the editor and its clip range, as fractions of the duration.
 export interface CurrentVideo {
@@ -6,32 +7,6 @@ export interface CurrentVideo {
   clipStart: number;
   clipEnd: number;
 }
-
-// Crop rectangle as fractions of the frame; the whole frame is 0, 0, 1, 1.
-export interface Crop {
-  x: number;
-  y: number;
-  w: number;
-  h: number;
-}
-
-export interface StillExport extends Crop {
-  command: "vid_to_img";
-  input: string;
-  output: string;
-  time: number; // seconds
-}
-
-export interface ClipExport extends Crop {
-  command: "vid_to_clip";
-  input: string;
-  output: string;
-  start: number; // seconds
-  duration: number; // seconds
-  audio: boolean;
-}
-
-export type ExportRecord = StillExport | ClipExport;
 
 export interface VideoEntry {
   path: string;

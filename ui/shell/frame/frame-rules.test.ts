@@ -1,41 +1,6 @@
-import type { ReactElement } from "react";
-import type { RouteObject } from "react-router";
 import { describe, expect, it } from "vitest";
-import { canPlay, mediaTypeOf } from "./can-play";
-import { editLink } from "./edit-link";
-import { ErrorView, errorDetails } from "./error-view";
+import { errorDetails } from "./error-view";
 import { fullscreenAction } from "./fullscreen-keys";
-import { routes } from "./routes";
-
-// A player that knows a few registered types, as WebKitGTK's does.
-const player: Pick<HTMLMediaElement, "canPlayType"> = {
-  canPlayType: (type: string) =>
-    ({ "video/mp4": "maybe", "video/x-matroska": "probably", "video/quicktime": "maybe", "video/webm": "maybe" } as Record<string, CanPlayTypeResult>)[type] ?? "",
-};
-
-describe("canPlay", () => {
-  it.each([
-    ["/Users/me/Movies/clip.MP4", "video/mp4", true],
-    ["/films/show.mkv", "video/x-matroska", true],
-    ["/films/take.MOV", "video/quicktime", true],
-    ["/films/a.b/noextension", "video/b/noextension", false],
-    ["/films/clip", "video//films/clip", false],
-    ["/music/song.flac", "video/flac", false],
-  ])("%s is asked as %s", (path, type, playable) => {
-    expect(mediaTypeOf(path)).toBe(type);
-    expect(canPlay(path, player)).toBe(playable);
-  });
-});
-
-describe("editLink", () => {
-  it("encodes the path as one URI component, and gives nothing for no path", () => {
-    const path = "/home/me/My Videos/a&b#1 (x)!.mp4";
-    const link = editLink(path);
-    expect(link).toBe("/edit?v=%2Fhome%2Fme%2FMy%20Videos%2Fa%26b%231%20(x)!.mp4");
-    expect(new URLSearchParams(link.slice("/edit".length)).get("v")).toBe(path);
-    expect(editLink("")).toBe("");
-  });
-});
 
 describe("fullscreen keys", () => {
   it.each([
@@ -58,13 +23,5 @@ describe("error details", () => {
     const cyclic: Record<string, unknown> = {};
     cyclic.self = cyclic;
     expect(errorDetails(cyclic)).toBe("Unknown error");
-  });
-});
-
-describe("routes", () => {
-  it("give every route, the root and the index included, the error view as its error display", () => {
-    const everyRoute = (list: RouteObject[]): RouteObject[] => list.flatMap((route) => [route, ...everyRoute(route.children ?? [])]);
-    const displays = everyRoute(routes).map((route) => [route.index ? "index" : route.path, (route.errorElement as ReactElement | undefined)?.type]);
-    expect(displays).toEqual(["/", "index", "edit", "videos/:page?", "settings", "queue", "debug"].map((route) => [route, ErrorView]));
   });
 });

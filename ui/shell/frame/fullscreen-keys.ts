@@ -2,7 +2,7 @@
 // whatever has the focus, and are not consumed.
 import { appWindow } from "../../platform";
 
-export type FullscreenAction = "leave" | "toggle" | null;
+type FullscreenAction = "leave" | "toggle" | null;
 
 export function fullscreenAction(event: Pick<KeyboardEvent, "key" | "altKey" | "metaKey">): FullscreenAction {
   if (event.key === "Escape") return "leave";

@@ -1,7 +1,7 @@
 // Opening a video in the editor: from the open dialog or from files dropped on the window.
 import { dialogs } from "../../platform";
-import { canPlay } from "./can-play";
-import { editLink } from "./edit-link";
+import { canPlay } from "../videos/can-play";
+import { editLink } from "../videos/edit-link";
 
 type Navigate = (to: string) => void;
 

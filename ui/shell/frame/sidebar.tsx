@@ -4,7 +4,7 @@ import { NavLink, useNavigate } from "react-router";
 import { useAppStore } from "../stores/app-store";
 import { Heading, Icon, Logo, Section, type IconName } from "../look";
 import { reportToUser } from "../report-failure";
-import { editLink } from "./edit-link";
+import { editLink } from "../videos/edit-link";
 import { openVideo } from "./open-video";
 import "./sidebar.css";
 

@@ -1,9 +1,14 @@
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { files, invoke } from "../../platform";
+import { files } from "../../platform";
+import { invoke } from "../../platform/commands";
 import { FfmpegGate } from "./ffmpeg-gate";
 
-vi.mock("../../platform", () => ({ invoke: vi.fn(), files: { openUrl: vi.fn(async () => {}) } }));
+vi.mock("../../platform/commands", () => ({ invoke: vi.fn() }));
+vi.mock("../../platform", async (importOriginal) => {
+  const platform = await importOriginal<typeof import("../../platform")>();
+  return { ...platform, files: { ...platform.files, openUrl: vi.fn(async () => {}) } };
+});
 
 // Each command waits until the test answers it.
 let pending: Map<string, { resolve: (value: unknown) => void; reject: (reason: unknown) => void }>;

@@ -1,12 +1,12 @@
 // Keeps the page hidden behind a setup screen until FFmpeg is known to be there, installing it
 // on request.
 import { useEffect, useRef, useState, type ReactNode } from "react";
+import { ffmpeg } from "../../platform";
 import { Button, ExternalLink, Heading, ListState, Logo, Page, Spinner } from "../look";
-import { installFfmpeg, isFfmpegInstalled } from "../queue/commands";
 import { errorText } from "../shared";
 import "./ffmpeg-gate.css";
 
-export type GateState = "unknown" | "installed" | "not-installed" | "installing" | "error";
+type GateState = "unknown" | "installed" | "not-installed" | "installing" | "error";
 
 const homePage = "https://ffmpeg.org/";
 const downloadPage = "https://ffmpeg.org/download.html";
@@ -27,7 +27,7 @@ export function FfmpegGate({ children }: { children: ReactNode }) {
   useEffect(() => {
     if (asked.current) return;
     asked.current = true;
-    isFfmpegInstalled().then((installed) => {
+    ffmpeg.isInstalled().then((installed) => {
       if (installed) {
         setState("installed");
         setShown(false);
@@ -44,7 +44,7 @@ export function FfmpegGate({ children }: { children: ReactNode }) {
     }
     setState("installing");
     // Not asked again afterwards: the installation itself checks that FFmpeg now works.
-    installFfmpeg().then(() => setState("installed"), fail);
+    ffmpeg.install().then(() => setState("installed"), fail);
   };
 
   if (!shown) return <>{children}</>;

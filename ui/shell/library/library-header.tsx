@@ -5,7 +5,7 @@ import type { Settings, VideoEntry } from "../types";
 import { countText } from "./display-list";
 import { Pager } from "./pager";
 
-export interface LibraryHeaderProps {
+interface LibraryHeaderProps {
   videos: VideoEntry[];
   found: number;
   query: string;

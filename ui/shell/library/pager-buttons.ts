@@ -1,9 +1,9 @@
 // The pager's buttons for the current page c of n: where each goes and when it is disabled.
 
 // Pages shown on each side of the current one.
-export const neighbours = 2;
+const neighbours = 2;
 
-export type PagerRole = "previous" | "first" | "before" | "current" | "after" | "last" | "next";
+type PagerRole = "previous" | "first" | "before" | "current" | "after" | "last" | "next";
 
 export interface PagerButton {
   role: PagerRole;

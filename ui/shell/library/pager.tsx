@@ -4,7 +4,7 @@ import { pagerButtons, type PagerButton } from "./pager-buttons";
 import { parsePageAnswer } from "./paging";
 import "./pager.css";
 
-export interface PagerProps {
+interface PagerProps {
   // Goes to a 0-based page; NaN when the user's answer was no page number.
   goTo(page: number): void;
   page?: number;

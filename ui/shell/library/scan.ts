@@ -1,6 +1,6 @@
 // Finding the videos in the configured folders, or in the user's standard video folder.
-import { files, invoke } from "../../platform";
-import { canPlay } from "../frame/can-play";
+import { files } from "../../platform";
+import { canPlay } from "../videos/can-play";
 import type { VideoEntry } from "../types";
 
 type FolderEntry = files.FolderEntry;
@@ -13,17 +13,17 @@ export interface ScanSources {
   playable(path: string): boolean;
 }
 
-export const hostSources: ScanSources = {
+const hostSources: ScanSources = {
   listFolder: (path) => files.readDir(path, { recursive: true }),
   videoFolder: () => files.videoDir(),
-  fileStatus: (filename) => invoke("filestat", { filename }),
+  fileStatus: files.fileStatus,
   playable: canPlay,
 };
 
 // Depth first, in listing order: a folder is replaced by its flattened entries, so an empty one
 // adds nothing. An entry whose name is not UTF-8 cannot be named back to the host, so it is left
 // out, with a warning, rather than failing the whole scan.
-export function flattenListing(entries: FolderEntry[], into: FolderEntry[] = []): FolderEntry[] {
+function flattenListing(entries: FolderEntry[], into: FolderEntry[] = []): FolderEntry[] {
   for (const entry of entries) {
     if (entry.notUtf8) console.warn("left out of the library, its name is not UTF-8:", entry.path);
     else if (entry.children) flattenListing(entry.children, into);

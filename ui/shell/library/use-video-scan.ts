@@ -5,7 +5,7 @@ import { useAppStore } from "../stores/app-store";
 import { useSettings } from "../stores/settings-store";
 import { scanVideos } from "./scan";
 
-export interface VideoScan {
+interface VideoScan {
   loading: boolean;
   // The text of the last failure; "" while none.
   error: string;

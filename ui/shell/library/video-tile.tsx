@@ -1,10 +1,10 @@
 import { useEffect, useRef, useState, type MouseEvent, type RefObject } from "react";
 import { Link } from "react-router";
 import { files, mediaUrl } from "../../platform";
-import { editLink } from "../frame/edit-link";
 import { Icon } from "../look";
 import { reportToUser } from "../report-failure";
 import type { VideoEntry } from "../types";
+import { editLink } from "../videos/edit-link";
 import { folderUrl } from "./folder-path";
 import { queuePreview } from "./preview-queue";
 

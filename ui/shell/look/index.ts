@@ -6,7 +6,7 @@ export { Heading, Section } from "./heading";
 export { Page, PageHeader } from "./page";
 export { Spinner } from "./spinner";
 export { ListState } from "./list-state";
-export { WindowTitle, windowTitle } from "./window-title";
+export { WindowTitle } from "./window-title";
 export { Logo } from "./logo";
 export { Icon, type IconName } from "./icon";
 export { LookApplier } from "./look-applier";

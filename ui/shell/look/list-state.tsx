@@ -1,7 +1,7 @@
 import type { ReactNode } from "react";
 import { Spinner } from "./spinner";
 
-export interface ListStateProps {
+interface ListStateProps {
   loading?: boolean;
   error?: boolean;
   count?: number;

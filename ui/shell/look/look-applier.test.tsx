@@ -1,5 +1,7 @@
+/// <reference types="node" />
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, render } from "@testing-library/react";
+import { readFileSync } from "node:fs";
 import { SettingsProvider } from "../stores/settings-store";
 import { LookApplier } from "./look-applier";
 
@@ -81,5 +83,32 @@ describe("LookApplier", () => {
     const { unmount } = applyLook({ theme: "auto" });
     unmount();
     expect(system.listenerCount()).toBe(0);
+  });
+});
+
+describe("the look inlined in index.html", () => {
+  // The script that paints the stored look before the interface's own script has loaded.
+  const page = readFileSync(import.meta.dirname + "/../../index.html", "utf8");
+  const firstPaint = new Function(/<script>([\s\S]*?)<\/script>/.exec(page)![1]) as () => void;
+
+  it.each([
+    [{}, false],
+    [{}, true],
+    [{ theme: "auto" }, false],
+    [{ theme: "auto" }, true],
+    [{ theme: "light" }, false],
+    [{ theme: "dark" }, true],
+    [{ font: "boring" }, true],
+    [{ theme: "light", font: "pelto" }, true],
+  ])("paints %j with a system that prefers light: %s as the look applies it", (settings, light) => {
+    systemAppearance(light);
+    window.localStorage.setItem("state", JSON.stringify(settings));
+    firstPaint();
+    const painted = { ...root.dataset };
+    delete root.dataset.theme;
+    delete root.dataset.font;
+    applyLook(settings);
+    expect(painted).toEqual({ ...root.dataset });
+    expect(Object.keys(painted).sort()).toEqual(["font", "theme"]);
   });
 });

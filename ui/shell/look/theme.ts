@@ -1,7 +1,7 @@
 // Which palette a theme setting shows.
 import type { Settings } from "../types";
 
-export type Palette = "dark" | "light";
+type Palette = "dark" | "light";
 
 // The system's preference, as a media query that matches when it asks for a light appearance.
 export const prefersLightQuery = "(prefers-color-scheme: light)";

@@ -1,5 +1,5 @@
 // What the user gets after an export: the error dialog's text, or the file opened or revealed.
-import { files, invoke } from "../../platform";
+import { files } from "../../platform";
 import { errorText } from "../shared";
 
 export function saveErrorMessage(failure: unknown): string {
@@ -15,7 +15,7 @@ export function followUp(output: string, openAfterSave: unknown): void {
     openAfterSave === "true"
       ? files.openUrl("file://" + output)
       : openAfterSave === "folder"
-        ? invoke("showfile", { filename: output })
+        ? files.showFile(output)
         : undefined;
   done?.catch((failure: unknown) => console.error("after saving", output, failure));
 }

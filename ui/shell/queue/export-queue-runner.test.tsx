@@ -1,17 +1,18 @@
 import { act, cleanup, render } from "@testing-library/react";
 import { StrictMode } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { dialogs, files, invoke } from "../../platform";
+import { dialogs, files } from "../../platform";
+import { invoke } from "../../platform/commands";
 import { AppStoreProvider, useAppStore, type AppStore } from "../stores/app-store";
 import { SettingsProvider } from "../stores/settings-store";
 import type { ExportRecord } from "../types";
 import { ExportQueueRunner } from "./export-queue-runner";
 
-vi.mock("../../platform", () => ({
-  invoke: vi.fn(),
-  dialogs: { message: vi.fn(), ask: vi.fn() },
-  files: { openUrl: vi.fn() },
-}));
+vi.mock("../../platform/commands", () => ({ invoke: vi.fn() }));
+vi.mock("../../platform", async (importOriginal) => {
+  const platform = await importOriginal<typeof import("../../platform")>();
+  return { ...platform, dialogs: { message: vi.fn(), ask: vi.fn() }, files: { ...platform.files, openUrl: vi.fn() } };
+});
 
 // A promise the test settles by hand.
 function deferred<T>() {

@@ -1,10 +1,9 @@
 // Runs the export queue, one record at a time in push order, whatever page is shown.
 import { useEffect, useRef } from "react";
-import { dialogs } from "../../platform";
+import { dialogs, ffmpeg } from "../../platform";
 import { useAppStore } from "../stores/app-store";
 import { useSettings } from "../stores/settings-store";
 import type { ExportRecord } from "../types";
-import { runExport } from "./commands";
 import { followUp, saveErrorMessage } from "./export-outcome";
 
 export function ExportQueueRunner() {
@@ -27,7 +26,7 @@ export function ExportQueueRunner() {
     if (!head) return;
     void (async () => {
       try {
-        await runExport(head);
+        await ffmpeg.runExport(head);
         followUp(head.output, currentOpenAfterSave.current);
       } catch (failure) {
         console.error("export failed", head, failure);

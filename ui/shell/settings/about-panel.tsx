@@ -1,7 +1,8 @@
 import packageInfo from "../../../package.json";
 import { ExternalLink, Heading, PageHeader } from "../look";
 
-// The interface package's own metadata, fixed when it is built.
+// The interface package's own metadata, fixed when it is built. The version is the program's,
+// from CMakeLists.txt.
 const packageName = packageInfo.name;
 const sourceAddress = packageInfo.repository.url;
 const author = { name: packageInfo.author.name, address: packageInfo.author.url };
@@ -23,7 +24,7 @@ export function AboutPanel() {
       <dl className="settings-rows settings-about">
         <dt>version:</dt>
         <dd>
-          <ExternalLink href={sourceAddress + "/releases"}>{packageInfo.version}</ExternalLink>
+          <ExternalLink href={sourceAddress + "/releases"}>{__SNIBO_VERSION__}</ExternalLink>
         </dd>
         <dt>made by:</dt>
         <dd>

@@ -3,7 +3,7 @@ import { isSettingKey } from "../stores/settings-state";
 import { useSettings } from "../stores/settings-store";
 import type { Settings } from "../types";
 
-export interface Choice {
+interface Choice {
   value: string;
   label: string;
 }

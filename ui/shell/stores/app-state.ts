@@ -16,7 +16,7 @@ export type AppAction =
   | { type: "queue-push"; command: ExportRecord }
   | { type: "queue-shift" };
 
-export const defaultVideo: CurrentVideo = { path: "", clipStart: 0, clipEnd: 1 };
+const defaultVideo: CurrentVideo = { path: "", clipStart: 0, clipEnd: 1 };
 
 export const initialAppState: AppState = { video: defaultVideo, queue: [], videos: [] };
 

@@ -109,7 +109,7 @@ export function isSettingKey(key: string): key is keyof Settings {
 
 // Compact JSON with the known keys first, in their fixed order, then any others. Written out key
 // by key because an object lists keys that look like numbers before all others.
-export function settingsText(settings: StoredSettings): string {
+function settingsText(settings: StoredSettings): string {
   const known = Object.keys(defaultSettings).filter((key) => Object.hasOwn(settings, key));
   const others = Object.keys(settings).filter((key) => !Object.hasOwn(defaultSettings, key));
   const members = [...known, ...others].flatMap((key) => {

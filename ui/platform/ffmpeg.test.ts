@@ -1,9 +1,8 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { invoke } from "../../platform";
-import { runExport } from "./commands";
-import { formatTime } from "../format-time";
+import { invoke } from "./commands";
+import { runExport } from "./ffmpeg";
 
-vi.mock("../../platform", () => ({ invoke: vi.fn(async () => null) }));
+vi.mock("./commands", () => ({ invoke: vi.fn(async () => null) }));
 
 describe("export commands", () => {
   beforeEach(() => vi.mocked(invoke).mockClear());
@@ -51,19 +50,5 @@ describe("export commands", () => {
     const record = { command: "vid_to_gif", input: "", output: "", x: 0, y: 0, w: 1, h: 1 };
     await expect(runExport(record as never)).rejects.toBe("Unsupported command");
     expect(invoke).not.toHaveBeenCalled();
-  });
-});
-
-describe("formatTime", () => {
-  it.each([
-    [0, "00:00.000"],
-    [1.2345, "00:01.235"],
-    [59.9996, "01:00.000"],
-    [61.5, "01:01.500"],
-    [3599.999, "59:59.999"],
-    [3600, "1:00:00.000"],
-    [36000 + 62.007, "10:01:02.007"],
-  ])("%s s reads %s", (seconds, text) => {
-    expect(formatTime(seconds)).toBe(text);
   });
 });

@@ -2,11 +2,11 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { createMemoryRouter, RouterProvider } from "react-router";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { installFrameCallbacks } from "../editor/test-video";
-import { routes } from "./frame/routes";
-import { ExportQueueRunner } from "./queue/export-queue-runner";
-import { AppStoreProvider } from "./stores/app-store";
-import { SettingsProvider } from "./stores/settings-store";
+import { installFrameCallbacks } from "./editor/test-video";
+import { routes } from "./routes";
+import { ExportQueueRunner } from "./shell/queue/export-queue-runner";
+import { AppStoreProvider } from "./shell/stores/app-store";
+import { SettingsProvider } from "./shell/stores/settings-store";
 
 // The host as the interface meets it: every operation named in `failing` fails with the text
 // "<name> failed", the others answer as a machine with FFmpeg and one video would.

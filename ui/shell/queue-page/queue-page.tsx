@@ -6,7 +6,7 @@ import { formatTime } from "../format-time";
 import "./queue-page.css";
 
 // A still's moment, or a clip's range as chosen in the editor.
-export function timeRange(record: ExportRecord): string {
+function timeRange(record: ExportRecord): string {
   return record.command === "vid_to_clip"
     ? `${formatTime(record.start)}-${formatTime(record.start + record.duration)}`
     : formatTime(record.time);

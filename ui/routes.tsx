@@ -1,12 +1,12 @@
 // The route table: every page inside the frame, each with the error view as its error display.
 import { Navigate, type RouteObject } from "react-router";
-import { EditorPage } from "../../editor/editor-page";
-import { LibraryPage } from "../library/library-page";
-import { QueuePage } from "../queue/queue-page";
-import { SettingsPage } from "../settings/settings-page";
-import { AppFrame } from "./app-frame";
-import { DebugView } from "./debug-view";
-import { ErrorView } from "./error-view";
+import { EditorPage } from "./editor/editor-page";
+import { AppFrame } from "./shell/frame/app-frame";
+import { DebugView } from "./shell/frame/debug-view";
+import { ErrorView } from "./shell/frame/error-view";
+import { LibraryPage } from "./shell/library/library-page";
+import { QueuePage } from "./shell/queue-page/queue-page";
+import { SettingsPage } from "./shell/settings/settings-page";
 
 const page = (path: string, element: React.ReactNode): RouteObject => ({ path, element, errorElement: <ErrorView /> });
 

@@ -1,0 +1,73 @@
+// The commands that run FFmpeg: the exports, and FFmpeg's own installation.
+import { invoke } from "./commands";
+import { numberText, positionText, spanTexts } from "./time-text";
+
+// Crop rectangle as fractions of the frame; the whole frame is 0, 0, 1, 1.
+export interface Crop {
+  x: number;
+  y: number;
+  w: number;
+  h: number;
+}
+
+// An export as the queue holds it: the command that runs it and that command's values.
+export interface StillExport extends Crop {
+  command: "vid_to_img";
+  input: string;
+  output: string;
+  time: number; // seconds
+}
+
+export interface ClipExport extends Crop {
+  command: "vid_to_clip";
+  input: string;
+  output: string;
+  start: number; // seconds
+  duration: number; // seconds
+  audio: boolean;
+}
+
+export type ExportRecord = StillExport | ClipExport;
+
+export function isInstalled(): Promise<boolean> {
+  return invoke("is_ffmpeg_installed", {});
+}
+
+export async function install(): Promise<void> {
+  await invoke("install_ffmpeg", {});
+}
+
+function cropTexts({ x, y, w, h }: ExportRecord) {
+  return { x: numberText(x), y: numberText(y), w: numberText(w), h: numberText(h) };
+}
+
+async function vidToImg(record: StillExport): Promise<void> {
+  await invoke("vid_to_img", {
+    input: record.input,
+    output: record.output,
+    time: positionText(record.time),
+    ...cropTexts(record),
+  });
+}
+
+async function vidToClip(record: ClipExport): Promise<void> {
+  await invoke("vid_to_clip", {
+    input: record.input,
+    output: record.output,
+    ...spanTexts(record.start, record.duration),
+    audio: record.audio,
+    ...cropTexts(record),
+  });
+}
+
+// Sends the record's own command; a record naming any other command fails at once.
+export function runExport(record: ExportRecord): Promise<void> {
+  switch (record.command) {
+    case "vid_to_img":
+      return vidToImg(record);
+    case "vid_to_clip":
+      return vidToClip(record);
+    default:
+      return Promise.reject("Unsupported command");
+  }
+}
