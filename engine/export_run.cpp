@@ -1,30 +1,27 @@
 #include "engine/export_run.h"
 
 #include <poll.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <iterator>
 
 #include "engine/ffmpeg_log.h"
+#include "engine/file_descriptor.h"
 #include "engine/process.h"
 
 namespace snibo {
 
 namespace {
 
-// Reads whatever one pipe holds now; false at its end (or on a failed read, which ends it too).
-bool read_some(int fd, const std::function<void(std::string_view)>& take)
+// Hands on whatever one pipe holds now; false at its end (or on a failed read, which ends it too).
+bool take_some(int fd, const std::function<void(std::string_view)>& take)
 {
     std::array<char, 65536> buffer;
-    ssize_t count;
-    do {
-        count = ::read(fd, buffer.data(), buffer.size());
-    } while (count < 0 && errno == EINTR);
-    if (count <= 0)
+    auto count = read_some(fd, buffer);
+    if (!count || *count == 0)
         return false;
-    take(std::string_view(buffer.data(), static_cast<std::size_t>(count)));
+    take(std::string_view(buffer.data(), *count));
     return true;
 }
 
@@ -41,9 +38,9 @@ void read_both(ChildProcess& child, const std::function<void(std::string_view)>&
             break;
         }
         // A closed pipe reports POLLHUP; the read then meets its end.
-        if (fds[0].revents && !read_some(child.output_fd(), take_output))
+        if (fds[0].revents && !take_some(child.output_fd(), take_output))
             child.close_output();
-        if (fds[1].revents && !read_some(child.error_fd(), take_error))
+        if (fds[1].revents && !take_some(child.error_fd(), take_error))
             child.close_error();
     }
     child.close_output();

@@ -9,20 +9,13 @@
 #include <array>
 #include <cerrno>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
 namespace snibo {
 
 namespace {
-
-void close_fd(int& fd)
-{
-    if (fd >= 0) {
-        ::close(fd);
-        fd = -1;
-    }
-}
 
 // Owns the attributes and file actions of one posix_spawn call.
 class SpawnSetup {
@@ -46,8 +39,8 @@ public:
 
 // The pipe ends of one standard stream: ours and the one the child gets as `target`.
 struct StreamEnds {
-    int ours = -1;
-    int theirs = -1;
+    FileDescriptor ours;
+    FileDescriptor theirs;
 };
 
 int set_up_stream(SpawnSetup& setup, Stream stream, int target, bool child_reads, StreamEnds& ends)
@@ -63,9 +56,9 @@ int set_up_stream(SpawnSetup& setup, Stream stream, int target, bool child_reads
         std::array<int, 2> fds{};
         if (::pipe2(fds.data(), O_CLOEXEC) != 0)
             return errno;
-        ends.theirs = child_reads ? fds[0] : fds[1];
-        ends.ours = child_reads ? fds[1] : fds[0];
-        return posix_spawn_file_actions_adddup2(&setup.actions, ends.theirs, target);
+        ends.theirs.reset(child_reads ? fds[0] : fds[1]);
+        ends.ours.reset(child_reads ? fds[1] : fds[0]);
+        return posix_spawn_file_actions_adddup2(&setup.actions, ends.theirs.get(), target);
     }
     }
     return EINVAL;
@@ -85,16 +78,17 @@ Result<ExitStatus> wait_for(pid_t pid)
 
 }  // namespace
 
-ChildProcess::ChildProcess(pid_t pid, int input_fd, int output_fd, int error_fd)
-    : m_pid(pid), m_input_fd(input_fd), m_output_fd(output_fd), m_error_fd(error_fd)
+ChildProcess::ChildProcess(pid_t pid, FileDescriptor input, FileDescriptor output, FileDescriptor error)
+    : m_pid(pid), m_input(std::move(input)), m_output(std::move(output)), m_error(std::move(error))
 {
 }
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : m_pid(other.m_pid), m_input_fd(other.m_input_fd), m_output_fd(other.m_output_fd), m_error_fd(other.m_error_fd)
+    : m_pid(std::exchange(other.m_pid, -1))
+    , m_input(std::move(other.m_input))
+    , m_output(std::move(other.m_output))
+    , m_error(std::move(other.m_error))
 {
-    other.m_pid = -1;
-    other.m_input_fd = other.m_output_fd = other.m_error_fd = -1;
 }
 
 ChildProcess::~ChildProcess()
@@ -105,10 +99,6 @@ ChildProcess::~ChildProcess()
     if (m_pid > 0)
         (void)wait_for(m_pid);
 }
-
-void ChildProcess::close_input() { close_fd(m_input_fd); }
-void ChildProcess::close_output() { close_fd(m_output_fd); }
-void ChildProcess::close_error() { close_fd(m_error_fd); }
 
 Result<ExitStatus> ChildProcess::wait()
 {
@@ -140,12 +130,6 @@ Result<ChildProcess> spawn(const SpawnOptions& options)
 
     SpawnSetup setup;
     StreamEnds input, output, error;
-    auto close_all = [&] {
-        for (auto* ends : {&input, &output, &error}) {
-            close_fd(ends->ours);
-            close_fd(ends->theirs);
-        }
-    };
 
     int failure = set_up_stream(setup, options.input, STDIN_FILENO, true, input);
     if (!failure)
@@ -167,10 +151,8 @@ Result<ChildProcess> spawn(const SpawnOptions& options)
         failure = posix_spawnattr_setsigmask(&setup.attributes, &empty_mask);
     if (!failure)
         failure = posix_spawnattr_setflags(&setup.attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    if (failure) {
-        close_all();
+    if (failure)
         return os_error(failure);
-    }
 
     std::vector<char*> argv;
     argv.reserve(options.argv.size() + 1);
@@ -180,13 +162,12 @@ Result<ChildProcess> spawn(const SpawnOptions& options)
 
     pid_t pid = -1;
     failure = ::posix_spawnp(&pid, argv[0], &setup.actions, &setup.attributes, argv.data(), environ);
+    // The child holds its own copies now; ours would keep its pipes from ever reaching their end.
     for (auto* ends : {&input, &output, &error})
-        close_fd(ends->theirs);
-    if (failure) {
-        close_all();
+        ends->theirs.reset();
+    if (failure)
         return os_error(failure);
-    }
-    return ChildProcess(pid, input.ours, output.ours, error.ours);
+    return ChildProcess(pid, std::move(input.ours), std::move(output.ours), std::move(error.ours));
 }
 
 Result<ExitStatus> run_and_wait(const SpawnOptions& options)

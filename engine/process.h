@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/file_descriptor.h"
 #include "engine/result.h"
 
 namespace snibo {
@@ -38,7 +39,7 @@ struct ExitStatus {
 // nobody has waited for it yet.
 class ChildProcess {
 public:
-    ChildProcess(pid_t pid, int input_fd, int output_fd, int error_fd);
+    ChildProcess(pid_t pid, FileDescriptor input, FileDescriptor output, FileDescriptor error);
     ChildProcess(ChildProcess&& other) noexcept;
     ChildProcess& operator=(ChildProcess&&) = delete;
     ChildProcess(const ChildProcess&) = delete;
@@ -47,13 +48,13 @@ public:
 
     pid_t pid() const { return m_pid; }
     // Our ends of the pipes, -1 where the stream is not a pipe or has been closed.
-    int input_fd() const { return m_input_fd; }
-    int output_fd() const { return m_output_fd; }
-    int error_fd() const { return m_error_fd; }
+    int input_fd() const { return m_input.get(); }
+    int output_fd() const { return m_output.get(); }
+    int error_fd() const { return m_error.get(); }
 
-    void close_input();
-    void close_output();
-    void close_error();
+    void close_input() { m_input.reset(); }
+    void close_output() { m_output.reset(); }
+    void close_error() { m_error.reset(); }
 
     // Blocks until the child has ended and reaps it.
     Result<ExitStatus> wait();
@@ -63,9 +64,9 @@ public:
 
 private:
     pid_t m_pid = -1;
-    int m_input_fd = -1;
-    int m_output_fd = -1;
-    int m_error_fd = -1;
+    FileDescriptor m_input;
+    FileDescriptor m_output;
+    FileDescriptor m_error;
 };
 
 Result<ChildProcess> spawn(const SpawnOptions& options);

@@ -1,9 +1,6 @@
 #include "engine/release_digest.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
+#include "engine/file_descriptor.h"
 #include "engine/process.h"
 #include "engine/sha256.h"
 
@@ -33,22 +30,13 @@ std::optional<std::string> fetch_digest_text(const std::string& curl, const std:
     auto child = spawn({.argv = {curl, "-fsSL", digest_url}, .output = Stream::Pipe});
     if (!child)
         return std::nullopt;
-    std::string text;
-    char buffer[1024];
-    while (text.size() <= max_digest_text) {
-        ssize_t count = ::read(child->output_fd(), buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            break;
-        text.append(buffer, static_cast<std::size_t>(count));
-    }
+    auto text = read_all(child->output_fd(), max_digest_text);
     // Closing our end first stops a curl that still has more to say.
     child->close_output();
     auto status = child->wait();
-    if (!status || !status->success() || text.size() > max_digest_text)
+    if (!text || !status || !status->success() || text->size() > max_digest_text)
         return std::nullopt;
-    return text;
+    return std::move(*text);
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #include "engine/sha256.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <bit>
 #include <cerrno>
 #include <vector>
+
+#include "engine/file_descriptor.h"
 
 namespace snibo {
 
@@ -103,25 +104,19 @@ std::string sha256_hex(std::string_view bytes)
 
 Result<std::string> sha256_file(const std::filesystem::path& path)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd)
         return os_error(errno);
     Sha256 hash;
     std::vector<char> buffer(64 * 1024);
     for (;;) {
-        ssize_t count = ::read(fd, buffer.data(), buffer.size());
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0) {
-            int error = errno;
-            ::close(fd);
-            return os_error(error);
-        }
-        if (count == 0)
+        auto count = read_some(fd.get(), buffer);
+        if (!count)
+            return count.error();
+        if (*count == 0)
             break;
-        hash.update({buffer.data(), static_cast<std::size_t>(count)});
+        hash.update({buffer.data(), *count});
     }
-    ::close(fd);
     return hash.hex_digest();
 }
 

@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/file_descriptor.h"
+
 namespace snibo {
 
 namespace fs = std::filesystem;
@@ -42,34 +44,19 @@ std::optional<GrantKind> kind_named(std::string_view name)
     return std::nullopt;
 }
 
-Status write_all(int fd, const std::string& text)
-{
-    size_t written = 0;
-    while (written < text.size()) {
-        ssize_t count = ::write(fd, text.data() + written, text.size() - written);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            return os_error(errno);
-        }
-        written += static_cast<size_t>(count);
-    }
-    return {};
-}
-
 // Writes through a temporary file beside the target and renames it over the target, so the
 // target is always either the old file or the whole new one.
 Status replace_file(const fs::path& target, const std::string& text)
 {
     std::string temporary = target.string() + ".XXXXXX";
-    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
+    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!fd)
         return os_error(errno);
-    Status status = write_all(fd, text);
-    if (status && ::fsync(fd) != 0)
+    Status status = write_all(fd.get(), text);
+    if (status && ::fsync(fd.get()) != 0)
         status = os_error(errno);
-    if (::close(fd) != 0 && status)
-        status = os_error(errno);
+    if (auto closed = fd.close(); !closed && status)
+        status = closed;
     if (status && ::rename(temporary.c_str(), target.c_str()) != 0)
         status = os_error(errno);
     if (!status)
@@ -82,39 +69,25 @@ Status replace_file(const fs::path& target, const std::string& text)
 // the start for good.
 Result<std::optional<std::string>> read_grants_file(const fs::path& file)
 {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0 && errno == ENOENT)
+    FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!fd && errno == ENOENT)
         return std::optional<std::string>();
-    if (fd < 0)
+    if (!fd)
         return os_error(errno);
-    auto fail = [fd](Error error) {
-        ::close(fd);
-        return error;
-    };
     struct stat status {};
-    if (::fstat(fd, &status) != 0)
-        return fail(os_error(errno));
+    if (::fstat(fd.get(), &status) != 0)
+        return os_error(errno);
     if (!S_ISREG(status.st_mode))
-        return fail(Error{"not a regular file"});
+        return Error{"not a regular file"};
     if (static_cast<std::uint64_t>(status.st_size) > max_grants_file_size)
-        return fail(Error{"larger than " + std::to_string(max_grants_file_size / (1024 * 1024)) + " MiB"});
-    std::string text;
-    char buffer[16384];
-    // Bounded again while reading, in case the file grows after the check.
-    while (text.size() <= max_grants_file_size) {
-        ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            return fail(os_error(errno));
-        if (count == 0)
-            break;
-        text.append(buffer, static_cast<size_t>(count));
-    }
-    ::close(fd);
-    if (text.size() > max_grants_file_size)
         return Error{"larger than " + std::to_string(max_grants_file_size / (1024 * 1024)) + " MiB"};
-    return std::optional<std::string>(std::move(text));
+    // Bounded again while reading, in case the file grows after the check.
+    auto text = read_all(fd.get(), max_grants_file_size);
+    if (!text)
+        return text.error();
+    if (text->size() > max_grants_file_size)
+        return Error{"larger than " + std::to_string(max_grants_file_size / (1024 * 1024)) + " MiB"};
+    return std::optional<std::string>(std::move(*text));
 }
 
 void restore_scope(const fs::path& file, AccessScope& scope)

@@ -12,6 +12,7 @@
 #include <utility>
 #include <variant>
 
+#include "engine/file_descriptor.h"
 #include "host/media_file.h"
 #include "host/media_range.h"
 #include "host/media_url.h"
@@ -92,11 +93,9 @@ Result<std::string> random_token()
 
 // The part of a file still to be sent in one response. It lives as long as the message.
 struct Transfer {
-    int fd = -1;
+    FileDescriptor fd;
     std::uint64_t offset = 0;
     std::uint64_t remaining = 0;
-
-    ~Transfer() { ::close(fd); }
 };
 
 // Appends the next chunk of the file to the response. Called once from the handler and then
@@ -111,15 +110,8 @@ void append_next_chunk(SoupServerMessage* message, Transfer& transfer)
     }
     auto size = static_cast<size_t>(std::min(transfer.remaining, chunk_size));
     auto* buffer = static_cast<char*>(g_malloc(size));
-    size_t filled = 0;
-    while (filled < size) {
-        ssize_t count = ::pread(transfer.fd, buffer + filled, size - filled, static_cast<off_t>(transfer.offset + filled));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            break;
-        filled += static_cast<size_t>(count);
-    }
+    auto read = read_at(transfer.fd.get(), {buffer, size}, transfer.offset);
+    size_t filled = read ? *read : 0;
     if (filled == 0) {
         // The file shrank or cannot be read any more: the promised length cannot be kept, so
         // the connection is cut rather than left waiting.
@@ -142,7 +134,7 @@ void on_wrote_chunk(SoupServerMessage* message, void* transfer)
 
 void stream_file(SoupServerMessage* message, int fd, std::uint64_t offset, std::uint64_t length)
 {
-    auto* transfer = new Transfer{fd, offset, length};
+    auto* transfer = new Transfer{FileDescriptor(fd), offset, length};
     g_object_set_data_full(G_OBJECT(message), "snibo-media-transfer", transfer,
         [](void* data) { delete static_cast<Transfer*>(data); });
     // Written chunks are dropped instead of being kept for a rebuild of the whole body.

@@ -5,10 +5,8 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <cstdlib>
@@ -23,6 +21,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/file_descriptor.h"
 #include "engine/process.h"
 #include "host/file_commands.h"
 #include "support/desktop.h"
@@ -73,18 +72,7 @@ public:
     }
 
     // Writes the text whole; false when the bridge no longer reads.
-    bool send(const std::string& text)
-    {
-        for (size_t written = 0; written < text.size();) {
-            ssize_t count = ::write(m_child->input_fd(), text.data() + written, text.size() - written);
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count <= 0)
-                return false;
-            written += static_cast<size_t>(count);
-        }
-        return true;
-    }
+    bool send(const std::string& text) { return write_all(m_child->input_fd(), text).ok(); }
 
     void close_input() { m_child->close_input(); }
 
@@ -98,14 +86,12 @@ public:
                 return line;
             }
             char chunk[65536];
-            ssize_t count = ::read(m_child->output_fd(), chunk, sizeof chunk);
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count <= 0) {
+            auto count = read_some(m_child->output_fd(), chunk);
+            if (!count || *count == 0) {
                 EXPECT_TRUE(m_buffer.empty()) << "an unfinished last line";
                 return std::nullopt;
             }
-            m_buffer.append(chunk, static_cast<size_t>(count));
+            m_buffer.append(chunk, *count);
         }
     }
 
@@ -600,20 +586,17 @@ public:
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-        m_socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-            || ::listen(m_socket, 64) != 0)
+        m_socket.reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (!m_socket || ::bind(m_socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+            || ::listen(m_socket.get(), 64) != 0)
             throw std::runtime_error("cannot listen on " + path.string());
     }
-    ~SilentBus() { ::close(m_socket); }
-    SilentBus(const SilentBus&) = delete;
-    SilentBus& operator=(const SilentBus&) = delete;
 
     const std::string& address() const { return m_address; }
 
 private:
     std::string m_address;
-    int m_socket = -1;
+    FileDescriptor m_socket;
 };
 
 TEST(Bridge, ShowfileOnASessionBusThatNeverAnswersHoldsUpNothing)
