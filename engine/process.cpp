@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cerrno>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -64,16 +65,33 @@ int set_up_stream(SpawnSetup& setup, Stream stream, int target, bool child_reads
     return EINVAL;
 }
 
-Result<ExitStatus> wait_for(pid_t pid)
+ExitStatus exit_status(int status)
 {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return os_error(errno);
-    }
     if (WIFEXITED(status))
         return ExitStatus{.exited = true, .code = WEXITSTATUS(status)};
     return ExitStatus{.exited = false, .code = WIFSIGNALED(status) ? WTERMSIG(status) : 0};
+}
+
+// Reaps the child when it has ended; none while it runs, or with `options` 0, waits for it.
+Result<std::optional<ExitStatus>> reap(pid_t pid, int options)
+{
+    int status = 0;
+    pid_t reaped;
+    while ((reaped = ::waitpid(pid, &status, options)) < 0) {
+        if (errno != EINTR)
+            return os_error(errno);
+    }
+    if (reaped == 0)
+        return std::optional<ExitStatus>();
+    return std::optional(exit_status(status));
+}
+
+Result<ExitStatus> wait_for(pid_t pid)
+{
+    auto status = reap(pid, 0);
+    if (!status)
+        return status.error();
+    return **status;
 }
 
 }  // namespace
@@ -105,6 +123,34 @@ Result<ExitStatus> ChildProcess::wait()
     auto status = wait_for(m_pid);
     m_pid = -1;
     return status;
+}
+
+void ChildProcess::signal(int number)
+{
+    if (m_pid > 0)
+        ::kill(m_pid, number);
+}
+
+Result<ExitStatus> ChildProcess::stop(std::chrono::milliseconds grace)
+{
+    // Closed pipes also stop a child that is writing to them instead of reading its signals.
+    close_input();
+    close_output();
+    close_error();
+    signal(SIGTERM);
+    auto deadline = std::chrono::steady_clock::now() + grace;
+    while (m_pid > 0 && std::chrono::steady_clock::now() < deadline) {
+        auto status = reap(m_pid, WNOHANG);
+        if (!status || *status) {
+            m_pid = -1;
+            if (!status)
+                return status.error();
+            return **status;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    signal(SIGKILL);
+    return wait();
 }
 
 void ChildProcess::reap_in_background() &&

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,6 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
     ~ChildProcess();
 
-    pid_t pid() const { return m_pid; }
     // Our ends of the pipes, -1 where the stream is not a pipe or has been closed.
     int input_fd() const { return m_input.get(); }
     int output_fd() const { return m_output.get(); }
@@ -58,6 +58,13 @@ public:
 
     // Blocks until the child has ended and reaps it.
     Result<ExitStatus> wait();
+
+    // Sends the child a signal, such as SIGTERM; nothing once it has been reaped.
+    void signal(int number);
+
+    // Ends the child: our pipe ends are closed, then it is asked to stop (SIGTERM) and killed
+    // (SIGKILL) if it has not ended after `grace`; then reaped.
+    Result<ExitStatus> stop(std::chrono::milliseconds grace);
 
     // Leaves the child to a background thread that reaps it whenever it ends.
     void reap_in_background() &&;

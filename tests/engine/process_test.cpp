@@ -2,6 +2,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+
 #include "engine/process.h"
 #include "support/support.h"
 
@@ -51,6 +54,25 @@ TEST(Process, ChildrenStartWithTheBrokenPipeSignalAtItsDefault)
     ASSERT_TRUE(status);
     EXPECT_FALSE(status->exited);
     EXPECT_EQ(status->code, SIGPIPE);
+}
+
+TEST(Process, StopAsksFirstAndKillsAfterTheGrace)
+{
+    // A child that ends when asked, and one that ignores the request.
+    auto polite = spawn({.argv = {"sleep", "30"}, .error = Stream::Pipe});
+    ASSERT_TRUE(polite);
+    auto status = polite->stop(std::chrono::seconds(5));
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->code, SIGTERM);
+
+    auto stubborn = spawn({.argv = {"sh", "-c", "trap '' TERM; echo ready; exec sleep 30"}, .output = Stream::Pipe});
+    ASSERT_TRUE(stubborn);
+    char c;
+    ASSERT_EQ(::read(stubborn->output_fd(), &c, 1), 1);
+    status = stubborn->stop(std::chrono::milliseconds(200));
+    ASSERT_TRUE(status);
+    EXPECT_FALSE(status->exited);
+    EXPECT_EQ(status->code, SIGKILL);
 }
 
 TEST(Process, LeavesNoZombiesBehind)

@@ -47,7 +47,7 @@ PrivateSessionBus::PrivateSessionBus(const fs::path& folder)
 
 PrivateSessionBus::~PrivateSessionBus()
 {
-    ::kill(m_daemon->pid(), SIGTERM);
+    m_daemon->signal(SIGTERM);
     (void)m_daemon->wait();
 }
 
