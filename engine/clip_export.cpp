@@ -1,7 +1,12 @@
 #include "engine/clip_export.h"
 
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/export_output.h"
 #include "engine/export_paths.h"
 #include "engine/export_run.h"
+#include "engine/time_text.h"
 
 namespace snibo {
 
@@ -27,7 +32,8 @@ std::vector<std::string> clip_args(const ClipRequest& request, const InputSeek& 
     return args;
 }
 
-Status vid_to_clip(const FfmpegLocation& ffmpeg, const ClipRequest& request)
+Status vid_to_clip(
+    const FfmpegLocation& ffmpeg, const ClipRequest& request, const std::atomic<bool>* cancel, const ClipProgress& on_progress)
 {
     if (auto source = check_source(request.input); !source)
         return source;
@@ -38,7 +44,22 @@ Status vid_to_clip(const FfmpegLocation& ffmpeg, const ClipRequest& request)
     auto seek = plan_input_seek(ffmpeg, request.input, request.start);
     if (!seek)
         return seek.error();
-    return run_export(ffmpeg, clip_args(request, *seek));
+    auto output = ExportOutput::prepare(request.output, true);
+    auto written = request;
+    written.output = output.ffmpeg_path();
+    RunControl control{.cancel = cancel, .on_written = {}};
+    auto total = parse_time_text(request.duration);
+    std::int64_t done = 0;
+    if (on_progress && total && *total > 0) {
+        control.on_written = [&](std::int64_t time) {
+            auto clamped = std::clamp<std::int64_t>(time, done, *total);
+            if (clamped == done)
+                return;
+            done = clamped;
+            on_progress(static_cast<double>(done) / 1e6, static_cast<double>(*total) / 1e6);
+        };
+    }
+    return output.finish(run_export(ffmpeg, clip_args(written, *seek), control));
 }
 
 }  // namespace snibo

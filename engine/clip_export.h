@@ -1,6 +1,8 @@
 // A section of a video, optionally cropped, with or without sound, written to a new video file.
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,14 @@ struct ClipRequest {
 // FFmpeg's arguments for the clip, without the leading "-loglevel", "level+info".
 std::vector<std::string> clip_args(const ClipRequest& request, const InputSeek& seek);
 
-Status vid_to_clip(const FfmpegLocation& ffmpeg, const ClipRequest& request);
+// Follows a clip export: seconds of the clip written, of its seconds in all; never decreasing,
+// never above the total.
+using ClipProgress = std::function<void(double done, double total)>;
+
+// Writes the clip, cancelled and kept whole as vid_to_img is. An image sequence is written in
+// place; a failed or cancelled one leaves none of the files it wrote. `on_progress` hears how far
+// FFmpeg has come whenever it says.
+Status vid_to_clip(const FfmpegLocation& ffmpeg, const ClipRequest& request, const std::atomic<bool>* cancel = nullptr,
+    const ClipProgress& on_progress = {});
 
 }  // namespace snibo

@@ -167,4 +167,13 @@ void ExportOutput::discard()
         ::unlink((m_folder + "/" + name).c_str());
 }
 
+Status ExportOutput::finish(Status run)
+{
+    if (!run) {
+        discard();
+        return run;
+    }
+    return commit();
+}
+
 }  // namespace snibo

@@ -37,6 +37,10 @@ public:
     // The run failed or was cancelled: what it wrote is removed, and nothing else.
     void discard();
 
+    // Commits after a run that succeeded, discards after one that failed; the run's own failure
+    // comes first.
+    Status finish(Status run);
+
     // A file as it was before the run: device, inode, size, modification time.
     using FileState = std::tuple<unsigned long, unsigned long, long long, long long, long>;
 

@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <array>
+#include <chrono>
 #include <cerrno>
 #include <iterator>
 
@@ -25,14 +26,23 @@ bool take_some(int fd, const std::function<void(std::string_view)>& take)
     return true;
 }
 
+// How often a run that may be cancelled looks at its flag.
+constexpr int cancel_check_milliseconds = 100;
+// How long FFmpeg may take to stop when asked before it is killed.
+constexpr std::chrono::seconds stop_grace(2);
+
+bool is_set(const std::atomic<bool>* flag) { return flag && flag->load(); }
+
 // Reads standard output and standard error together until both have ended, so that FFmpeg never
-// waits on a full pipe that we are not reading.
-void read_both(ChildProcess& child, const std::function<void(std::string_view)>& take_output,
-    const std::function<void(std::string_view)>& take_error)
+// waits on a full pipe that we are not reading. False when `cancel` was set first.
+bool read_both(ChildProcess& child, const std::function<void(std::string_view)>& take_output,
+    const std::function<void(std::string_view)>& take_error, const std::atomic<bool>* cancel = nullptr)
 {
     while (child.output_fd() >= 0 || child.error_fd() >= 0) {
+        if (is_set(cancel))
+            return false;
         std::array<pollfd, 2> fds{{{child.output_fd(), POLLIN, 0}, {child.error_fd(), POLLIN, 0}}};
-        if (::poll(fds.data(), fds.size(), -1) < 0) {
+        if (::poll(fds.data(), fds.size(), cancel ? cancel_check_milliseconds : -1) < 0) {
             if (errno == EINTR)
                 continue;
             break;
@@ -45,6 +55,7 @@ void read_both(ChildProcess& child, const std::function<void(std::string_view)>&
     }
     child.close_output();
     child.close_error();
+    return true;
 }
 
 // Error lines decide. An FFmpeg that failed without writing one (an encoder it was built without,
@@ -80,6 +91,13 @@ Result<ChildProcess> start_ffmpeg(const FfmpegLocation& ffmpeg, std::vector<std:
 
 Status run_export(const FfmpegLocation& ffmpeg, std::vector<std::string> args)
 {
+    return run_export(ffmpeg, std::move(args), RunControl{});
+}
+
+Status run_export(const FfmpegLocation& ffmpeg, std::vector<std::string> args, const RunControl& control)
+{
+    if (is_set(control.cancel))
+        return Error{std::string(export_cancelled)};
     auto child = start_ffmpeg(ffmpeg, std::move(args));
     if (!child)
         return child.error();
@@ -87,7 +105,21 @@ Status run_export(const FfmpegLocation& ffmpeg, std::vector<std::string> args)
     child->close_output();
 
     FfmpegLogReader reader;
-    read_both(*child, {}, [&](std::string_view bytes) { reader.feed(bytes); });
+    auto written = reader.written_time();
+    auto finished = read_both(
+        *child, {},
+        [&](std::string_view bytes) {
+            reader.feed(bytes);
+            if (control.on_written && reader.written_time() != written) {
+                written = reader.written_time();
+                control.on_written(*written);
+            }
+        },
+        control.cancel);
+    if (!finished) {
+        (void)child->stop(stop_grace);
+        return Error{std::string(export_cancelled)};
+    }
     reader.finish();
     return judge_run(reader, child->wait());
 }

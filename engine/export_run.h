@@ -1,6 +1,8 @@
 // One run of FFmpeg for an export, judged by the error lines it writes to standard error.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -17,6 +19,20 @@ namespace snibo {
 // none, with "ffmpeg ended with exit status N" or "ffmpeg ended by signal N". FFmpeg that
 // cannot be started gives the system's message.
 Status run_export(const FfmpegLocation& ffmpeg, std::vector<std::string> args);
+
+// What a caller may do with a run while it goes on, from other threads.
+struct RunControl {
+    // Once set, FFmpeg is stopped (asked, then killed after a short grace) and the run fails
+    // with "export cancelled".
+    const std::atomic<bool>* cancel = nullptr;
+    // Called on the running thread with the output time, in microseconds, of each status line.
+    std::function<void(std::int64_t)> on_written;
+};
+
+Status run_export(const FfmpegLocation& ffmpeg, std::vector<std::string> args, const RunControl& control);
+
+// The text of a cancelled run's failure.
+inline constexpr std::string_view export_cancelled = "export cancelled";
 
 // Runs and judges FFmpeg as run_export does, but also reads its standard output, handing the
 // bytes to `on_output` as they arrive. Gives back the whole of standard error, whose info lines

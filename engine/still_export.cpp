@@ -1,5 +1,6 @@
 #include "engine/still_export.h"
 
+#include "engine/export_output.h"
 #include "engine/export_paths.h"
 #include "engine/export_run.h"
 
@@ -38,7 +39,7 @@ std::vector<std::string> still_args(const StillRequest& request, const InputSeek
     return args;
 }
 
-Status vid_to_img(const FfmpegLocation& ffmpeg, const StillRequest& request)
+Status vid_to_img(const FfmpegLocation& ffmpeg, const StillRequest& request, const std::atomic<bool>* cancel)
 {
     if (auto source = check_source(request.input); !source)
         return source;
@@ -49,7 +50,10 @@ Status vid_to_img(const FfmpegLocation& ffmpeg, const StillRequest& request)
     auto seek = plan_input_seek(ffmpeg, request.input, request.time);
     if (!seek)
         return seek.error();
-    return run_export(ffmpeg, still_args(request, *seek));
+    auto output = ExportOutput::prepare(request.output, false);
+    auto written = request;
+    written.output = output.ffmpeg_path();
+    return output.finish(run_export(ffmpeg, still_args(written, *seek), {.cancel = cancel, .on_written = {}}));
 }
 
 }  // namespace snibo

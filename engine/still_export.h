@@ -1,6 +1,7 @@
 // One frame of a video, at a time and optionally cropped, written to an image file.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ std::vector<std::string> frame_input_args(const std::string& input, const InputS
 // FFmpeg's arguments for the still, without the leading "-loglevel", "level+info".
 std::vector<std::string> still_args(const StillRequest& request, const InputSeek& seek);
 
-Status vid_to_img(const FfmpegLocation& ffmpeg, const StillRequest& request);
+// Writes the still. Once `cancel` is set, FFmpeg is stopped and the run fails with "export
+// cancelled"; a failed or cancelled run leaves nothing at the output path, and what was there
+// before is replaced only by a whole new file.
+Status vid_to_img(const FfmpegLocation& ffmpeg, const StillRequest& request, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace snibo

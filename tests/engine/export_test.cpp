@@ -221,9 +221,13 @@ TEST_F(Export, FfmpegBesideTheExecutableIsPreferredAndGetsTheLogLevelFirst)
                                           .duration = "1000us", .audio = Audio::Drop, .crop = whole_frame});
     ASSERT_FALSE(status);
     EXPECT_EQ(status.error().message, "[error] the one beside");
-    EXPECT_EQ(test::read_file(dir / "bin" / "started"),
-        "-loglevel\nlevel+info\n-y\n-hwaccel\nauto\n-an\n-vsync\n0\n-ss\n0us\n-t\n1000us\n-i\nfile:" + source.string() +
-            "\nfile:" + (dir / "out.mp4").string() + "\n");
+    // The output goes to a hidden name beside the chosen one until it is whole.
+    auto started = test::read_file(dir / "bin" / "started");
+    auto output = started.substr(started.rfind("\nfile:") + 1);
+    EXPECT_EQ(started.substr(0, started.size() - output.size()),
+        "-loglevel\nlevel+info\n-y\n-hwaccel\nauto\n-an\n-vsync\n0\n-ss\n0us\n-t\n1000us\n-i\nfile:" + source.string() + "\n");
+    EXPECT_TRUE(output.starts_with("file:" + (dir / ".out.partial-").string())) << output;
+    EXPECT_TRUE(output.ends_with(".mp4\n")) << output;
 }
 
 TEST_F(Export, ErrorLinesDecideThenHowFfmpegEnded)
