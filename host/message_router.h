@@ -17,7 +17,7 @@ public:
 
     // Answers through `reply` exactly once, now or later; a message of no known kind fails as
     // malformed. Absent arguments are an empty object.
-    void route(const nlohmann::json& message, ReplyHandle reply) const;
+    void route(const nlohmann::json& message, ReplyHandle reply) const noexcept;
 
 private:
     CommandBridge& m_bridge;

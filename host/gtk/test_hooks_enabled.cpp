@@ -111,13 +111,12 @@ void add_test_operations(ShellOperations& operations, FileDrop& drop)
         reply(Reply::success(nullptr));
         // After the reply has gone: a window that nobody holds back is gone with its view.
         g_idle_add(+[](gpointer) {
-            GList* windows = gtk_window_list_toplevels();
+            g_autoptr(GList) windows = gtk_window_list_toplevels();
             for (GList* item = windows; item; item = item->next) {
                 auto* window = GTK_WINDOW(item->data);
                 if (g_strcmp0(gtk_window_get_role(window), "main") == 0)
                     gtk_window_close(window);
             }
-            g_list_free(windows);
             return G_SOURCE_REMOVE;
         },
             nullptr);
