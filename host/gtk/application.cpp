@@ -23,11 +23,11 @@
 #include "host/gtk/file_operations.h"
 #include "host/gtk/media_server.h"
 #include "host/gtk/message_channel.h"
-#include "host/shell_operations.h"
 #include "host/gtk/test_hooks.h"
 #include "host/gtk/web_view.h"
 #include "host/gtk/window_operations.h"
 #include "host/message_router.h"
+#include "host/shell_operations.h"
 #include "host/worker_pool.h"
 
 namespace snibo {

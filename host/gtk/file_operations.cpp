@@ -71,11 +71,15 @@ void add_file_operations(ShellOperations& operations, const AccessScopes& scopes
 {
     operations.add("fs.readDir", [&scopes, &pool](const json& arguments, ReplyHandle reply) {
         auto path = string_argument(arguments, "fs.readDir", "path");
-        if (!path)
-            return reply(Reply::failure(path.error().message));
+        if (!path) {
+            reply(Reply::failure(path.error().message));
+            return;
+        }
         auto recursive = optional_boolean_argument(arguments, "fs.readDir", "recursive", false);
-        if (!recursive)
-            return reply(Reply::failure(recursive.error().message));
+        if (!recursive) {
+            reply(Reply::failure(recursive.error().message));
+            return;
+        }
         // A copy of the scope: grants change it on the main thread while the listing runs.
         pool.submit([path = std::move(*path), recursive = *recursive ? Recursive::Yes : Recursive::No,
                          scope = scopes.file_system, reply] { reply(listing_reply(path, recursive, scope)); });
@@ -83,8 +87,10 @@ void add_file_operations(ShellOperations& operations, const AccessScopes& scopes
     operations.add("path.videoDir", [](const json&, ReplyHandle reply) { reply(Reply::success(standard_video_folder())); });
     operations.add("shell.open", [](const json& arguments, ReplyHandle reply) {
         auto target = string_argument(arguments, "shell.open", "target");
-        if (!target)
-            return reply(Reply::failure(target.error().message));
+        if (!target) {
+            reply(Reply::failure(target.error().message));
+            return;
+        }
         if (!open_target_allowed(*target)) {
             reply(Reply::failure("target not allowed: " + *target));
             return;

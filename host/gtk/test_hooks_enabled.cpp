@@ -102,8 +102,10 @@ void add_test_operations(ShellOperations& operations, FileDrop& drop)
 {
     operations.add("test.drop", [&drop](const nlohmann::json& arguments, ReplyHandle reply) {
         auto paths = string_list_argument(arguments, "test.drop", "paths");
-        if (!paths)
-            return reply(Reply::failure(paths.error().message));
+        if (!paths) {
+            reply(Reply::failure(paths.error().message));
+            return;
+        }
         drop.drop(*paths);
         reply(Reply::success(nullptr));
     });

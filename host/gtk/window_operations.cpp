@@ -34,15 +34,19 @@ void WindowOperations::add_to(ShellOperations& operations)
 {
     operations.add("window.setTitle", [this](const json& arguments, ReplyHandle reply) {
         auto title = string_argument(arguments, "window.setTitle", "title");
-        if (!title)
-            return reply(Reply::failure(title.error().message));
+        if (!title) {
+            reply(Reply::failure(title.error().message));
+            return;
+        }
         gtk_window_set_title(m_window, title->c_str());
         reply(Reply::success(nullptr));
     });
     operations.add("window.setFullscreen", [this](const json& arguments, ReplyHandle reply) {
         auto fullscreen = boolean_argument(arguments, "window.setFullscreen", "fullscreen");
-        if (!fullscreen)
-            return reply(Reply::failure(fullscreen.error().message));
+        if (!fullscreen) {
+            reply(Reply::failure(fullscreen.error().message));
+            return;
+        }
         if (*fullscreen)
             gtk_window_fullscreen(m_window);
         else
@@ -56,8 +60,10 @@ void WindowOperations::add_to(ShellOperations& operations)
     });
     operations.add("window.listenCloseRequested", [this](const json& arguments, ReplyHandle reply) {
         auto listen = boolean_argument(arguments, "window.listenCloseRequested", "listen");
-        if (!listen)
-            return reply(Reply::failure(listen.error().message));
+        if (!listen) {
+            reply(Reply::failure(listen.error().message));
+            return;
+        }
         m_close_listeners += *listen ? 1 : -1;
         reply(Reply::success(nullptr));
     });
