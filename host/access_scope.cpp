@@ -34,6 +34,18 @@ std::string_view parent_of(std::string_view path)
     return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
 }
 
+// realpath(3) of the path, or none when it cannot be resolved.
+std::optional<std::string> canonical_path(const std::string& path)
+{
+    // The system would read a path holding NUL only up to it: another path than the one asked.
+    if (path.find('\0') != std::string::npos)
+        return std::nullopt;
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+    if (!resolved)
+        return std::nullopt;
+    return std::string(resolved.get());
+}
+
 // The canonical form when the path exists; otherwise the existing part resolved and the rest
 // normalised, so that an entry for a folder that is missing now still reads sensibly.
 std::string entry_path(const std::string& path)
@@ -70,17 +82,6 @@ bool entry_allows(const ScopeEntry& entry, std::string_view path)
 }
 
 }  // namespace
-
-std::optional<std::string> canonical_path(const std::string& path)
-{
-    // The system would read a path holding NUL only up to it: another path than the one asked.
-    if (path.find('\0') != std::string::npos)
-        return std::nullopt;
-    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
-    if (!resolved)
-        return std::nullopt;
-    return std::string(resolved.get());
-}
 
 Status AccessScope::add_pattern(std::string_view pattern, std::string_view video_folder)
 {

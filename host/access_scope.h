@@ -2,6 +2,7 @@
 // scope) and media loaded by URL (media scope).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@ enum class GrantKind {
     FolderDirect,     // the folder and the entries directly in it
     FolderRecursive,  // the folder and everything beneath it at any depth
 };
+
+// Grants a path to the running program's scopes (and keeps the grant for later runs).
+using GrantFunction = std::function<void(const std::string& path, GrantKind kind)>;
 
 // One granted entry; `path` is canonical (absolute, no ".", "..", or symbolic links) whenever
 // the path existed at the time of the grant.
@@ -77,8 +81,5 @@ struct AccessScopes {
     // Adds the path to both scopes; true when either gained an entry.
     bool grant(const std::string& path, GrantKind kind);
 };
-
-// realpath(3) of the path, or none when it cannot be resolved.
-std::optional<std::string> canonical_path(const std::string& path);
 
 }  // namespace snibo

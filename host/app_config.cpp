@@ -4,10 +4,15 @@
 
 namespace snibo {
 
+namespace {
+
+// Where a ready-built FFmpeg and its published digest are downloaded from.
 ReleaseEndpoint release_endpoint()
 {
     return {.archive_url = SNIBO_FFMPEG_RELEASE_URL, .digest_url = SNIBO_FFMPEG_DIGEST_URL};
 }
+
+}  // namespace
 
 BridgeContext make_bridge_context(RevealFunction reveal)
 {

@@ -62,6 +62,31 @@ Result<bool> boolean_argument(const nlohmann::json& arguments, std::string_view 
     return (*value)->get<bool>();
 }
 
+Result<bool> optional_boolean_argument(
+    const nlohmann::json& arguments, std::string_view command, std::string_view name, bool absent)
+{
+    if (!arguments.is_object() || !arguments.contains(name))
+        return absent;
+    return boolean_argument(arguments, command, name);
+}
+
+Result<std::vector<std::string>> string_list_argument(
+    const nlohmann::json& arguments, std::string_view command, std::string_view name)
+{
+    auto value = find_argument(arguments, command, name);
+    if (!value)
+        return value.error();
+    if (!(*value)->is_array())
+        return wrong_type(**value, command, name, "a sequence of strings");
+    std::vector<std::string> texts;
+    for (const auto& item : **value) {
+        if (!item.is_string())
+            return wrong_type(item, command, name, "a string");
+        texts.push_back(item.get<std::string>());
+    }
+    return texts;
+}
+
 Result<long long> whole_number_argument(const nlohmann::json& arguments, std::string_view command, std::string_view name,
     long long lowest, long long highest)
 {
@@ -80,6 +105,22 @@ Result<long long> whole_number_argument(const nlohmann::json& arguments, std::st
             return whole;
     }
     return Error{invalid_args(command, name, "invalid value: " + describe_json_value(number) + ", expected " + expected)};
+}
+
+std::string text_option(const nlohmann::json& options, std::string_view name)
+{
+    if (!options.is_object())
+        return {};
+    auto found = options.find(name);
+    return found != options.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+bool flag_option(const nlohmann::json& options, std::string_view name)
+{
+    if (!options.is_object())
+        return false;
+    auto found = options.find(name);
+    return found != options.end() && found->is_boolean() && found->get<bool>();
 }
 
 std::string describe_json_value(const nlohmann::json& value)

@@ -1,8 +1,6 @@
 #include "host/command_bridge.h"
 
 #include <cmath>
-#include <cstdio>
-#include <exception>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,34 +9,14 @@
 #include "host/base64.h"
 #include "host/command_arguments.h"
 #include "host/command_requests.h"
+#include "host/entry_guard.h"
 
 namespace snibo {
 
 namespace {
 
-// The one catch-all: whatever escapes a command becomes its error reply, so that a bug
-// answers one request with a failure instead of ending the process. A library's exception text
-// says nothing to the user and may quote the request back, so it goes to the console only.
-Reply guarded(const std::function<Reply()>& work) noexcept
-{
-    try {
-        return work();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "snibo: a command failed unexpectedly: %s\n", error.what());
-    } catch (...) {
-        std::fprintf(stderr, "snibo: a command failed unexpectedly\n");
-    }
-    return Reply::failure("internal error");
-}
-
-// A handle that throws has nobody left to tell.
-void deliver(const ReplyHandle& reply, Reply value) noexcept
-{
-    try {
-        reply(std::move(value));
-    } catch (...) {
-    }
-}
+// A command's unexpected failure answers with this, whatever went wrong.
+constexpr std::string_view internal_error = "internal error";
 
 Reply from_status(const Status& status)
 {
@@ -73,9 +51,12 @@ void CommandBridge::dispatch(const std::string& name, nlohmann::json arguments, 
     // Until the pool has taken the task, the reply is ours to give, also when making the task
     // fails; once it has, the task alone answers.
     bool handed_over = false;
-    Reply answer = guarded([&] {
+    EntryPoint entry{"command", name};
+    Reply answer = guarded_reply(entry, internal_error, [&] {
         if (auto work = worker_command(name, std::move(arguments))) {
-            m_pool.submit([reply, work = std::move(work)] { deliver(reply, guarded(work)); });
+            m_pool.submit([reply, name, work = std::move(work)] {
+                deliver(reply, guarded_reply({"command", name}, internal_error, work));
+            });
             handed_over = true;
             return Reply{};
         }

@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "host/entry_guard.h"
+
 namespace snibo {
 
 WorkerPool::~WorkerPool()
@@ -53,10 +55,7 @@ void WorkerPool::work()
         }
         // Tasks report through their own replies; one that throws anyway must not take the
         // worker, or the process, with it.
-        try {
-            task();
-        } catch (...) {
-        }
+        run_guarded({"a task on a worker", {}}, task);
     }
 }
 

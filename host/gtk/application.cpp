@@ -23,10 +23,11 @@
 #include "host/gtk/file_operations.h"
 #include "host/gtk/media_server.h"
 #include "host/gtk/message_channel.h"
-#include "host/gtk/shell_operations.h"
 #include "host/gtk/test_hooks.h"
 #include "host/gtk/web_view.h"
 #include "host/gtk/window_operations.h"
+#include "host/message_router.h"
+#include "host/shell_operations.h"
 #include "host/worker_pool.h"
 
 namespace snibo {
@@ -51,6 +52,7 @@ struct Application {
         with_test_overrides(make_bridge_context([](const std::string& file_url) { reveal_in_file_manager(file_url); })),
         pool};
     ShellOperations operations;
+    MessageRouter router{bridge, operations};
     std::unique_ptr<MediaServer> media;
     GtkWindow* window = nullptr;
     WebKitWebView* view = nullptr;
@@ -66,33 +68,7 @@ struct Application {
             std::cerr << "snibo: cannot save the access grants: " << saved.error().message << "\n";
         media->update_scope(scopes.media);
     }
-
-    // Dropped files and folders are granted (a folder with its direct entries) and announced.
-    void drop(const std::vector<std::string>& paths)
-    {
-        for (const auto& path : paths)
-            grant(path, GrantKind::File);
-        nlohmann::json detail{{"paths", paths}};
-        channel->run_script("window.dispatchEvent(new CustomEvent('snibo:file-drop', {detail: "
-            + detail.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "}))");
-    }
 };
-
-void route_message(Application& app, const nlohmann::json& message, ReplyHandle reply)
-{
-    auto text = [&](const char* key) {
-        auto found = message.is_object() ? message.find(key) : message.end();
-        return found != message.end() && found->is_string() ? found->get<std::string>() : std::string();
-    };
-    auto arguments = message.is_object() ? message.value("args", nlohmann::json::object()) : nlohmann::json();
-    auto kind = text("kind");
-    if (kind == "command" && message.contains("name"))
-        app.bridge.dispatch(text("name"), std::move(arguments), std::move(reply));
-    else if (kind == "shell")
-        app.operations.call(text("op"), arguments, std::move(reply));
-    else
-        reply(Reply::failure("malformed message"));
-}
 
 Status build_window(Application& app, const TestHooks& hooks)
 {
@@ -119,15 +95,16 @@ Status build_window(Application& app, const TestHooks& hooks)
     gtk_container_add(GTK_CONTAINER(app.window), layout);
 
     app.channel = std::make_unique<MessageChannel>(
-        app.view, [&app](const nlohmann::json& message, ReplyHandle reply) { route_message(app, message, std::move(reply)); });
+        app.view, [&app](const nlohmann::json& message, ReplyHandle reply) { app.router.route(message, std::move(reply)); });
     app.window_operations = std::make_unique<WindowOperations>(app.window, *app.channel);
     app.window_operations->add_to(app.operations);
     app.dialogs = std::make_unique<Dialogs>(
         app.window, [&app](const std::string& path, GrantKind kind) { app.grant(path, kind); });
     app.dialogs->add_to(app.operations);
     add_file_operations(app.operations, app.scopes, app.pool);
-    app.file_drop = std::make_unique<FileDrop>(app.view, [&app](const auto& paths) { app.drop(paths); });
-    add_test_operations(app.operations, [&app](const auto& paths) { app.drop(paths); });
+    app.file_drop = std::make_unique<FileDrop>(
+        app.view, *app.channel, [&app](const std::string& path, GrantKind kind) { app.grant(path, kind); });
+    add_test_operations(app.operations, *app.file_drop);
 
     g_signal_connect(app.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
     webkit_web_view_load_uri(app.view, (std::string(app_origin) + "/").c_str());
@@ -159,7 +136,7 @@ int run_application(int argc, char** argv)
 {
     raise_descriptor_limit();
     auto hooks = read_test_hooks(argc, argv);
-    GError* error = nullptr;
+    g_autoptr(GError) error = nullptr;
     if (!gtk_init_with_args(&argc, &argv, nullptr, nullptr, nullptr, &error))
         return fail(error ? error->message : "cannot open the display");
     g_set_prgname(application_id);

@@ -16,11 +16,9 @@ constexpr unsigned accept_retry_ms = 200;
 
 constexpr const char* socket_key = "snibo-connection-socket";
 
-Error error_from(GError* error, const char* what)
+Error start_failure(const GError* error)
 {
-    Error failure{std::string(what) + ": " + error->message};
-    g_error_free(error);
-    return failure;
+    return Error{std::string("cannot start the media server: ") + error->message};
 }
 
 }  // namespace
@@ -28,26 +26,22 @@ Error error_from(GError* error, const char* what)
 Result<std::unique_ptr<ConnectionGate>> ConnectionGate::open(SoupServer* server, ConnectionLimits limits)
 {
     std::unique_ptr<ConnectionGate> gate(new ConnectionGate(server, limits));
-    GError* error = nullptr;
+    g_autoptr(GError) error = nullptr;
     gate->m_listener = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, &error);
     if (!gate->m_listener)
-        return error_from(error, "cannot start the media server");
-    GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
-    GSocketAddress* address = g_inet_socket_address_new(loopback, 0);
-    g_object_unref(loopback);
-    bool bound = g_socket_bind(gate->m_listener, address, TRUE, &error);
-    g_object_unref(address);
-    if (!bound)
-        return error_from(error, "cannot start the media server");
+        return start_failure(error);
+    g_autoptr(GInetAddress) loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+    g_autoptr(GSocketAddress) address = g_inet_socket_address_new(loopback, 0);
+    if (!g_socket_bind(gate->m_listener, address, TRUE, &error))
+        return start_failure(error);
     g_socket_set_listen_backlog(gate->m_listener, limits.backlog);
     g_socket_set_blocking(gate->m_listener, FALSE);
     if (!g_socket_listen(gate->m_listener, &error))
-        return error_from(error, "cannot start the media server");
-    GSocketAddress* local = g_socket_get_local_address(gate->m_listener, &error);
+        return start_failure(error);
+    g_autoptr(GSocketAddress) local = g_socket_get_local_address(gate->m_listener, &error);
     if (!local)
-        return error_from(error, "cannot start the media server");
+        return start_failure(error);
     gate->m_port = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(local));
-    g_object_unref(local);
     gate->watch();
     return gate;
 }
@@ -102,15 +96,13 @@ bool ConnectionGate::accept_pending()
             m_watching = false;
             return false;
         }
-        GError* error = nullptr;
-        GSocket* client = g_socket_accept(m_listener, nullptr, &error);
+        g_autoptr(GError) error = nullptr;
+        g_autoptr(GSocket) client = g_socket_accept(m_listener, nullptr, &error);
         if (client) {
             hand_over(client);
             continue;
         }
-        bool nothing_waiting = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK);
-        g_error_free(error);
-        if (nothing_waiting)
+        if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK))
             return true;
         // Out of descriptors, or another passing failure: rest a moment, then try again.
         m_watching = false;
@@ -132,21 +124,15 @@ void ConnectionGate::hand_over(GSocket* client)
 {
     g_socket_set_timeout(client, m_limits.idle_timeout_seconds);
     g_socket_set_option(client, IPPROTO_TCP, TCP_NODELAY, TRUE, nullptr);
-    GSocketAddress* local = g_socket_get_local_address(client, nullptr);
-    GSocketAddress* remote = g_socket_get_remote_address(client, nullptr);
-    if (local && remote) {
-        GSocketConnection* connection = g_socket_connection_factory_create_connection(client);
-        g_object_set_data_full(G_OBJECT(remote), socket_key, g_object_ref(client), g_object_unref);
-        m_open.insert(connection);
-        g_object_weak_ref(G_OBJECT(connection), &ConnectionGate::on_connection_gone, this);
-        soup_server_accept_iostream(m_server, G_IO_STREAM(connection), local, remote, nullptr);
-        g_object_unref(connection);
-    }
-    if (local)
-        g_object_unref(local);
-    if (remote)
-        g_object_unref(remote);
-    g_object_unref(client);
+    g_autoptr(GSocketAddress) local = g_socket_get_local_address(client, nullptr);
+    g_autoptr(GSocketAddress) remote = g_socket_get_remote_address(client, nullptr);
+    if (!local || !remote)
+        return;
+    g_autoptr(GSocketConnection) connection = g_socket_connection_factory_create_connection(client);
+    g_object_set_data_full(G_OBJECT(remote), socket_key, g_object_ref(client), g_object_unref);
+    m_open.insert(connection);
+    g_object_weak_ref(G_OBJECT(connection), &ConnectionGate::on_connection_gone, this);
+    soup_server_accept_iostream(m_server, G_IO_STREAM(connection), local, remote, nullptr);
 }
 
 void ConnectionGate::on_connection_gone(void* self, GObject* connection)

@@ -1,6 +1,7 @@
 #include "host/gtk/dialogs.h"
 
 #include "host/access_scope.h"
+#include "host/command_arguments.h"
 #include "host/file_filter.h"
 #include "host/gtk/test_hooks.h"
 
@@ -9,18 +10,6 @@ namespace snibo {
 using nlohmann::json;
 
 namespace {
-
-std::string text_option(const json& options, const char* key)
-{
-    auto found = options.find(key);
-    return found != options.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
-bool flag_option(const json& options, const char* key)
-{
-    auto found = options.find(key);
-    return found != options.end() && found->is_boolean() && found->get<bool>();
-}
 
 void add_filters(GtkFileChooser* chooser, const json& options)
 {
@@ -38,17 +27,24 @@ void add_filters(GtkFileChooser* chooser, const json& options)
     }
 }
 
+// Frees the callback a signal owns once the signal lets go of it, after the dialog is gone.
+template <typename Callback>
+void connect_owned(gpointer instance, const char* signal, GCallback handler, Callback callback)
+{
+    g_signal_connect_data(instance, signal, handler, new Callback(std::move(callback)),
+        [](gpointer data, GClosure*) { delete static_cast<Callback*>(data); }, GConnectFlags{});
+}
+
 // Runs a native chooser without blocking and hands its answer to `done` (nullptr when cancelled).
+// The chooser is taken over and released once it has answered.
 void run_chooser(GtkFileChooserNative* chooser, std::function<void(GtkFileChooser*)> done)
 {
-    auto* callback = new std::function<void(GtkFileChooser*)>(std::move(done));
-    g_signal_connect(chooser, "response", G_CALLBACK(+[](GtkNativeDialog* dialog, int response, gpointer data) {
-        auto* callback = static_cast<std::function<void(GtkFileChooser*)>*>(data);
-        (*callback)(response == GTK_RESPONSE_ACCEPT ? GTK_FILE_CHOOSER(dialog) : nullptr);
-        delete callback;
-        g_object_unref(dialog);
+    using Done = std::function<void(GtkFileChooser*)>;
+    connect_owned(chooser, "response", G_CALLBACK(+[](GtkFileChooserNative* dialog, int response, Done* done) {
+        g_autoptr(GtkFileChooserNative) owned = dialog;
+        (*done)(response == GTK_RESPONSE_ACCEPT ? GTK_FILE_CHOOSER(dialog) : nullptr);
     }),
-        callback);
+        std::move(done));
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(chooser), TRUE);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
 }
@@ -56,16 +52,19 @@ void run_chooser(GtkFileChooserNative* chooser, std::function<void(GtkFileChoose
 json chosen_paths(GtkFileChooser* chooser)
 {
     json paths = json::array();
-    GSList* files = gtk_file_chooser_get_filenames(chooser);
-    for (GSList* item = files; item; item = item->next)
-        paths.push_back(static_cast<char*>(item->data));
-    g_slist_free_full(files, g_free);
+    g_autoslist(GFile) files = gtk_file_chooser_get_files(chooser);
+    for (GSList* item = files; item; item = item->next) {
+        // Only local files have a path, as in the chooser's own list of file names.
+        g_autofree char* path = g_file_get_path(G_FILE(item->data));
+        if (path)
+            paths.push_back(path);
+    }
     return paths;
 }
 
 }  // namespace
 
-Dialogs::Dialogs(GtkWindow* parent, Grant grant) : m_parent(parent), m_grant(std::move(grant)) {}
+Dialogs::Dialogs(GtkWindow* parent, GrantFunction grant) : m_parent(parent), m_grant(std::move(grant)) {}
 
 void Dialogs::add_to(ShellOperations& operations)
 {
@@ -166,14 +165,12 @@ void Dialogs::show_message(const json& options, GtkButtonsType buttons, ReplyHan
     auto title = text_option(options, "title");
     gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
 
-    auto* callback = new ReplyHandle([reply, question](Reply answer) { reply(question ? answer : Reply::success(nullptr)); });
-    g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* dialog, int response, gpointer data) {
-        auto* callback = static_cast<ReplyHandle*>(data);
-        (*callback)(Reply::success(response == GTK_RESPONSE_YES || response == GTK_RESPONSE_OK));
-        delete callback;
+    ReplyHandle answer = [reply, question](Reply answer) { reply(question ? answer : Reply::success(nullptr)); };
+    connect_owned(dialog, "response", G_CALLBACK(+[](GtkDialog* dialog, int response, ReplyHandle* answer) {
+        (*answer)(Reply::success(response == GTK_RESPONSE_YES || response == GTK_RESPONSE_OK));
         gtk_widget_destroy(GTK_WIDGET(dialog));
     }),
-        callback);
+        std::move(answer));
     gtk_widget_show(dialog);
 }
 

@@ -3,21 +3,15 @@
 
 #include <gtk/gtk.h>
 
-#include <functional>
-#include <string>
-
-#include "host/gtk/shell_operations.h"
+#include "host/access_scope.h"
+#include "host/shell_operations.h"
 
 namespace snibo {
-
-enum class GrantKind;
 
 class Dialogs {
 public:
     // Every path picked in the open dialog is granted through `grant` before the page hears of it.
-    using Grant = std::function<void(const std::string& path, GrantKind kind)>;
-
-    Dialogs(GtkWindow* parent, Grant grant);
+    Dialogs(GtkWindow* parent, GrantFunction grant);
     Dialogs(const Dialogs&) = delete;
     Dialogs& operator=(const Dialogs&) = delete;
 
@@ -30,7 +24,7 @@ private:
     void grant_picks(const nlohmann::json& paths, const nlohmann::json& options);
 
     GtkWindow* m_parent;
-    Grant m_grant;
+    GrantFunction m_grant;
 };
 
 }  // namespace snibo

@@ -2,7 +2,8 @@
 
 namespace snibo {
 
-FileDrop::FileDrop(WebKitWebView* view, Listener listener) : m_listener(std::move(listener))
+FileDrop::FileDrop(WebKitWebView* view, MessageChannel& channel, GrantFunction grant)
+    : m_channel(channel), m_grant(std::move(grant))
 {
     // Handlers connected here run before WebKit's own, which would navigate to the file.
     g_signal_connect(view, "drag-motion", G_CALLBACK(on_motion), this);
@@ -37,7 +38,12 @@ void FileDrop::on_data(GtkWidget* widget, GdkDragContext* context, int, int, Gtk
     }
     gtk_drag_finish(context, !paths.empty(), FALSE, time);
     if (!paths.empty())
-        self->m_listener(paths);
+        self->drop(paths);
+}
+
+void FileDrop::drop(const std::vector<std::string>& paths)
+{
+    m_channel.run_script(accept_dropped_files(paths, m_grant));
 }
 
 void FileDrop::on_leave(GtkWidget* widget, GdkDragContext*, guint, FileDrop*)

@@ -3,20 +3,24 @@
 
 #include <webkit2/webkit2.h>
 
-#include <functional>
 #include <string>
 #include <vector>
+
+#include "host/dropped_files.h"
+#include "host/gtk/message_channel.h"
 
 namespace snibo {
 
 class FileDrop {
 public:
-    using Listener = std::function<void(const std::vector<std::string>& paths)>;
-
-    // Takes the view's drag signals from WebKit, whose own handling would load the file.
-    FileDrop(WebKitWebView* view, Listener listener);
+    // Takes the view's drag signals from WebKit, whose own handling would load the file. Dropped
+    // paths are granted through `grant` and then announced to the page through `channel`.
+    FileDrop(WebKitWebView* view, MessageChannel& channel, GrantFunction grant);
     FileDrop(const FileDrop&) = delete;
     FileDrop& operator=(const FileDrop&) = delete;
+
+    // What a drop of these paths from the file manager does.
+    void drop(const std::vector<std::string>& paths);
 
 private:
     static gboolean on_motion(GtkWidget*, GdkDragContext* context, int, int, guint time, FileDrop*);
@@ -25,7 +29,8 @@ private:
         FileDrop* self);
     static void on_leave(GtkWidget* widget, GdkDragContext*, guint, FileDrop*);
 
-    Listener m_listener;
+    MessageChannel& m_channel;
+    GrantFunction m_grant;
 };
 
 }  // namespace snibo

@@ -2,10 +2,11 @@
 
 #include <gio/gio.h>
 
-#include <exception>
 #include <memory>
 #include <string_view>
 
+#include "host/command_arguments.h"
+#include "host/entry_guard.h"
 #include "host/folder_listing.h"
 #include "host/open_pattern.h"
 
@@ -51,12 +52,10 @@ void launch_default_application(const std::string& uri, ReplyHandle reply)
 // Runs on a worker: no GTK here, and the reply handle carries the answer to the main thread.
 Reply listing_reply(const std::string& path, Recursive recursive, const AccessScope& scope) noexcept
 {
-    try {
+    return guarded_reply({"operation", "fs.readDir"}, "operation fs.readDir failed: internal error", [&] {
         auto entries = list_folder(path, recursive, scope);
         return entries ? Reply::success(json(*entries)) : Reply::failure(entries.error().message);
-    } catch (const std::exception& error) {
-        return Reply::failure(std::string("operation fs.readDir failed: ") + error.what());
-    }
+    });
 }
 
 }  // namespace
@@ -71,21 +70,32 @@ std::string standard_video_folder()
 void add_file_operations(ShellOperations& operations, const AccessScopes& scopes, WorkerPool& pool)
 {
     operations.add("fs.readDir", [&scopes, &pool](const json& arguments, ReplyHandle reply) {
-        auto path = arguments.at("path").get<std::string>();
-        auto recursive = arguments.value("recursive", false) ? Recursive::Yes : Recursive::No;
+        auto path = string_argument(arguments, "fs.readDir", "path");
+        if (!path) {
+            reply(Reply::failure(path.error().message));
+            return;
+        }
+        auto recursive = optional_boolean_argument(arguments, "fs.readDir", "recursive", false);
+        if (!recursive) {
+            reply(Reply::failure(recursive.error().message));
+            return;
+        }
         // A copy of the scope: grants change it on the main thread while the listing runs.
-        pool.submit([path = std::move(path), recursive, scope = scopes.file_system, reply] {
-            reply(listing_reply(path, recursive, scope));
-        });
+        pool.submit([path = std::move(*path), recursive = *recursive ? Recursive::Yes : Recursive::No,
+                         scope = scopes.file_system, reply] { reply(listing_reply(path, recursive, scope)); });
     });
     operations.add("path.videoDir", [](const json&, ReplyHandle reply) { reply(Reply::success(standard_video_folder())); });
     operations.add("shell.open", [](const json& arguments, ReplyHandle reply) {
-        auto target = arguments.at("target").get<std::string>();
-        if (!open_target_allowed(target)) {
-            reply(Reply::failure("target not allowed: " + target));
+        auto target = string_argument(arguments, "shell.open", "target");
+        if (!target) {
+            reply(Reply::failure(target.error().message));
             return;
         }
-        auto uri = launch_uri(target);
+        if (!open_target_allowed(*target)) {
+            reply(Reply::failure("target not allowed: " + *target));
+            return;
+        }
+        auto uri = launch_uri(*target);
         if (!uri) {
             reply(Reply::failure(uri.error().message));
             return;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/access_scope.h"
-#include "host/gtk/shell_operations.h"
+#include "host/shell_operations.h"
 #include "host/worker_pool.h"
 
 namespace snibo {

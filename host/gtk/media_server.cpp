@@ -15,6 +15,7 @@
 #include "engine/file_descriptor.h"
 #include "host/media_file.h"
 #include "host/media_range.h"
+#include "host/media_types.h"
 #include "host/media_url.h"
 
 namespace snibo {
@@ -24,51 +25,6 @@ namespace {
 // Large enough that a player's reads need few round trips through the main loop, small
 // enough that many open players cost little memory: one chunk per response is held at a time.
 constexpr std::uint64_t chunk_size = 256 * 1024;
-
-constexpr std::pair<std::string_view, std::string_view> content_types[] = {
-    {"mp4", "video/mp4"},
-    {"m4v", "video/x-m4v"},
-    {"webm", "video/webm"},
-    {"mkv", "video/x-matroska"},
-    {"mov", "video/quicktime"},
-    {"avi", "video/x-msvideo"},
-    {"ts", "video/mp2t"},
-    {"mts", "video/mp2t"},
-    {"m2ts", "video/mp2t"},
-    {"mpg", "video/mpeg"},
-    {"mpeg", "video/mpeg"},
-    {"ogv", "video/ogg"},
-    {"ogg", "audio/ogg"},
-    {"3gp", "video/3gpp"},
-    {"flv", "video/x-flv"},
-    {"wmv", "video/x-ms-wmv"},
-    {"mp3", "audio/mpeg"},
-    {"m4a", "audio/mp4"},
-    {"wav", "audio/wav"},
-    {"flac", "audio/flac"},
-    {"opus", "audio/opus"},
-    {"gif", "image/gif"},
-    {"png", "image/png"},
-    {"jpg", "image/jpeg"},
-    {"jpeg", "image/jpeg"},
-    {"webp", "image/webp"},
-};
-
-std::string_view content_type_of(std::string_view path)
-{
-    auto dot = path.rfind('.');
-    auto slash = path.rfind('/');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
-        return "application/octet-stream";
-    std::string extension(path.substr(dot + 1));
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-        [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-    for (auto [known, type] : content_types) {
-        if (known == extension)
-            return type;
-    }
-    return "application/octet-stream";
-}
 
 Result<std::string> random_token()
 {
@@ -149,6 +105,7 @@ void stream_file(SoupServerMessage* message, int fd, std::uint64_t offset, std::
 struct MediaServer::Serving {
     std::shared_ptr<SharedScope> scope;
     std::string token;
+    // Owned by whoever runs the server, and outlives this.
     SoupServer* server = nullptr;
     std::unique_ptr<ConnectionGate> gate;
 
@@ -157,10 +114,7 @@ struct MediaServer::Serving {
     ~Serving()
     {
         gate.reset();
-        if (server) {
-            soup_server_disconnect(server);
-            g_object_unref(server);
-        }
+        soup_server_disconnect(server);
     }
 };
 
@@ -189,10 +143,10 @@ void MediaServer::run(ConnectionLimits limits, std::promise<Result<std::uint16_t
 {
     g_main_context_push_thread_default(m_context);
     {
-        Serving serving{m_scope, m_token, nullptr, nullptr};
         // Raw paths: libsoup would otherwise decode the path once itself, and "%252F" would
         // reach us as "%2F", to be decoded a second time.
-        serving.server = soup_server_new("server-header", "snibo", "raw-paths", TRUE, nullptr);
+        g_autoptr(SoupServer) server = soup_server_new("server-header", "snibo", "raw-paths", TRUE, nullptr);
+        Serving serving{m_scope, m_token, server, nullptr};
         soup_server_add_handler(
             serving.server, nullptr,
             [](SoupServer*, SoupServerMessage* message, const char*, GHashTable*, void* self) {
@@ -240,11 +194,6 @@ std::string MediaServer::base_url() const
     return "http://127.0.0.1:" + std::to_string(m_port) + "/" + m_token + "/";
 }
 
-std::string MediaServer::media_url(std::string_view path) const
-{
-    return "http://127.0.0.1:" + std::to_string(m_port) + media_url_path(m_token, path);
-}
-
 void MediaServer::Serving::serve(SoupServerMessage* message) const
 {
     std::string_view method = soup_server_message_get_method(message);
@@ -285,7 +234,7 @@ void MediaServer::Serving::serve(SoupServerMessage* message) const
         soup_server_message_set_status(message, SOUP_STATUS_REQUESTED_RANGE_NOT_SATISFIABLE, nullptr);
         return;
     }
-    soup_message_headers_set_content_type(headers, std::string(content_type_of(request.file_path)).c_str(), nullptr);
+    soup_message_headers_set_content_type(headers, std::string(served_media_type(request.file_path)).c_str(), nullptr);
     soup_message_headers_set_content_length(headers, static_cast<goffset>(range.length));
     soup_server_message_set_status(message, static_cast<guint>(range.status), nullptr);
     if (method == "HEAD" || range.length == 0)

@@ -6,7 +6,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <string_view>
 #include <future>
 #include <thread>
 
@@ -32,11 +31,8 @@ public:
     MediaServer& operator=(const MediaServer&) = delete;
 
     std::uint16_t port() const { return m_port; }
-    const std::string& token() const { return m_token; }
     // "http://127.0.0.1:PORT/TOKEN/": a media URL is this and the percent-encoded path.
     std::string base_url() const;
-    // The URL of a file: http://127.0.0.1:PORT/TOKEN/<percent-encoded absolute path>.
-    std::string media_url(std::string_view path) const;
 
     // Replaces the scope requests are judged by; from any thread. Requests read after it
     // returns see the new scope.

@@ -12,7 +12,7 @@
 
 #include "host/command_bridge.h"
 #include "host/gtk/file_drop.h"
-#include "host/gtk/shell_operations.h"
+#include "host/shell_operations.h"
 
 namespace snibo {
 
@@ -45,6 +45,6 @@ BridgeContext with_test_overrides(BridgeContext context);
 // "test.drop": the page asks for paths to be dropped on the window, as a drag from the file
 // manager would, so that tests can drop files without a drag source.
 // "test.requestClose": the window "main" is asked to close, as its close button would.
-void add_test_operations(ShellOperations& operations, FileDrop::Listener drop);
+void add_test_operations(ShellOperations& operations, FileDrop& drop);
 
 }  // namespace snibo

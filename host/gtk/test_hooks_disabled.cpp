@@ -12,6 +12,6 @@ void log_dialog(const char*, const nlohmann::json&) {}
 
 BridgeContext with_test_overrides(BridgeContext context) { return context; }
 
-void add_test_operations(ShellOperations&, FileDrop::Listener) {}
+void add_test_operations(ShellOperations&, FileDrop&) {}
 
 }  // namespace snibo

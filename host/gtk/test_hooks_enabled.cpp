@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "host/app_config.h"
+#include "host/command_arguments.h"
 
 namespace snibo {
 
@@ -42,11 +43,11 @@ void allow_automation(WebKitWebView* view)
     webkit_web_context_set_automation_allowed(context, TRUE);
     g_signal_connect(context, "automation-started",
         G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, WebKitWebView* view) {
-            auto* info = webkit_application_info_new();
+            g_autoptr(WebKitApplicationInfo) info = webkit_application_info_new();
             webkit_application_info_set_name(info, std::string(package_name).c_str());
-            webkit_application_info_set_version(info, 1, 4, 0);
+            webkit_application_info_set_version(
+                info, package_version_numbers.major, package_version_numbers.minor, package_version_numbers.micro);
             webkit_automation_session_set_application_info(session, info);
-            webkit_application_info_unref(info);
             g_signal_connect(session, "create-web-view",
                 G_CALLBACK(+[](WebKitAutomationSession*, WebKitWebView* view) { return view; }), view);
         }),
@@ -97,23 +98,27 @@ BridgeContext with_test_overrides(BridgeContext context)
     return context;
 }
 
-void add_test_operations(ShellOperations& operations, FileDrop::Listener drop)
+void add_test_operations(ShellOperations& operations, FileDrop& drop)
 {
-    operations.add("test.drop", [drop](const nlohmann::json& arguments, ReplyHandle reply) {
-        drop(arguments.at("paths").get<std::vector<std::string>>());
+    operations.add("test.drop", [&drop](const nlohmann::json& arguments, ReplyHandle reply) {
+        auto paths = string_list_argument(arguments, "test.drop", "paths");
+        if (!paths) {
+            reply(Reply::failure(paths.error().message));
+            return;
+        }
+        drop.drop(*paths);
         reply(Reply::success(nullptr));
     });
     operations.add("test.requestClose", [](const nlohmann::json&, ReplyHandle reply) {
         reply(Reply::success(nullptr));
         // After the reply has gone: a window that nobody holds back is gone with its view.
         g_idle_add(+[](gpointer) {
-            GList* windows = gtk_window_list_toplevels();
+            g_autoptr(GList) windows = gtk_window_list_toplevels();
             for (GList* item = windows; item; item = item->next) {
                 auto* window = GTK_WINDOW(item->data);
                 if (g_strcmp0(gtk_window_get_role(window), "main") == 0)
                     gtk_window_close(window);
             }
-            g_list_free(windows);
             return G_SOURCE_REMOVE;
         },
             nullptr);

@@ -3,6 +3,8 @@
 #include <webkit2/webkit2.h>
 
 #include "host/app_config.h"
+#include "host/command_arguments.h"
+#include "host/page_event.h"
 
 namespace snibo {
 
@@ -18,7 +20,7 @@ gboolean WindowOperations::on_delete(GtkWidget*, GdkEvent*, WindowOperations* se
 {
     if (self->m_close_listeners <= 0)
         return FALSE;
-    self->m_channel.run_script("window.dispatchEvent(new CustomEvent('snibo:close-requested'))");
+    self->m_channel.run_script(page_event_script("close-requested", json::object()));
     return TRUE;
 }
 
@@ -31,11 +33,21 @@ gboolean WindowOperations::on_state(GtkWidget*, GdkEventWindowState* event, Wind
 void WindowOperations::add_to(ShellOperations& operations)
 {
     operations.add("window.setTitle", [this](const json& arguments, ReplyHandle reply) {
-        gtk_window_set_title(m_window, arguments.at("title").get<std::string>().c_str());
+        auto title = string_argument(arguments, "window.setTitle", "title");
+        if (!title) {
+            reply(Reply::failure(title.error().message));
+            return;
+        }
+        gtk_window_set_title(m_window, title->c_str());
         reply(Reply::success(nullptr));
     });
     operations.add("window.setFullscreen", [this](const json& arguments, ReplyHandle reply) {
-        if (arguments.at("fullscreen").get<bool>())
+        auto fullscreen = boolean_argument(arguments, "window.setFullscreen", "fullscreen");
+        if (!fullscreen) {
+            reply(Reply::failure(fullscreen.error().message));
+            return;
+        }
+        if (*fullscreen)
             gtk_window_fullscreen(m_window);
         else
             gtk_window_unfullscreen(m_window);
@@ -47,7 +59,12 @@ void WindowOperations::add_to(ShellOperations& operations)
         gtk_widget_destroy(GTK_WIDGET(m_window));
     });
     operations.add("window.listenCloseRequested", [this](const json& arguments, ReplyHandle reply) {
-        m_close_listeners += arguments.at("listen").get<bool>() ? 1 : -1;
+        auto listen = boolean_argument(arguments, "window.listenCloseRequested", "listen");
+        if (!listen) {
+            reply(Reply::failure(listen.error().message));
+            return;
+        }
+        m_close_listeners += *listen ? 1 : -1;
         reply(Reply::success(nullptr));
     });
     operations.add("window.state", [this](const json&, ReplyHandle reply) {

@@ -4,7 +4,7 @@
 #include <gtk/gtk.h>
 
 #include "host/gtk/message_channel.h"
-#include "host/gtk/shell_operations.h"
+#include "host/shell_operations.h"
 
 namespace snibo {
 

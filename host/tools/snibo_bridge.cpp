@@ -21,6 +21,7 @@
 
 #include "host/app_config.h"
 #include "host/command_bridge.h"
+#include "host/entry_guard.h"
 #include "host/gtk/file_manager.h"
 #include "host/request_line.h"
 #include "host/worker_pool.h"
@@ -93,13 +94,9 @@ void handle_line(std::string_view line, snibo::CommandBridge& bridge, ReplyWrite
 {
     writer.expect_reply();
     snibo::RequestLine read;
-    try {
-        read = snibo::read_request_line(line);
-    } catch (const std::exception& error) {
-        // Only running out of memory on a huge line gets here.
-        std::cerr << "snibo-bridge: reading a request failed: " << error.what() << "\n";
+    // Only running out of memory on a huge line can make reading fail.
+    if (!snibo::run_guarded({"reading a request", {}}, [&] { read = snibo::read_request_line(line); }))
         read.request = snibo::Error{"internal error"};
-    }
     if (!read.request) {
         writer.write(read.id, Reply::failure(read.request.error().message));
         return;

@@ -101,6 +101,40 @@ TEST(CommandArguments, WholeNumbersWithinTheirRange)
     }
 }
 
+TEST(CommandArguments, OptionalBooleansAndListsOfTexts)
+{
+    auto arguments = json::parse(R"({"path": "/v", "recursive": true, "paths": ["/v/a.mp4", "/v/b c.mp4"]})");
+    EXPECT_EQ(optional_boolean_argument(arguments, "fs.readDir", "recursive", false).value(), true);
+    EXPECT_EQ(optional_boolean_argument(json::object(), "fs.readDir", "recursive", false).value(), false);
+    auto mistyped = optional_boolean_argument(json{{"recursive", 1}}, "fs.readDir", "recursive", false);
+    ASSERT_FALSE(mistyped);
+    EXPECT_EQ(mistyped.error().message,
+        "invalid args `recursive` for command `fs.readDir`: invalid type: integer `1`, expected a boolean");
+
+    EXPECT_EQ(string_list_argument(arguments, "test.drop", "paths").value(),
+        (std::vector<std::string>{"/v/a.mp4", "/v/b c.mp4"}));
+    EXPECT_EQ(string_list_argument(json{{"paths", json::array()}}, "test.drop", "paths").value(),
+        std::vector<std::string>{});
+    for (auto [paths, reason] : {std::pair{R"("/v/a.mp4")", R"(invalid type: string "/v/a.mp4", expected a sequence of strings)"},
+             std::pair{R"(["/v/a.mp4", 2])", "invalid type: integer `2`, expected a string"}}) {
+        auto list = string_list_argument(json{{"paths", json::parse(paths)}}, "test.drop", "paths");
+        ASSERT_FALSE(list) << paths;
+        EXPECT_EQ(list.error().message, std::string("invalid args `paths` for command `test.drop`: ") + reason);
+    }
+}
+
+// A dialog's options only shape what it shows: wrong ones count as absent.
+TEST(CommandArguments, OptionsAreReadLeniently)
+{
+    auto options = json::parse(R"({"title": "Open", "multiple": true, "directory": "yes", "defaultPath": 3})");
+    EXPECT_EQ(text_option(options, "title"), "Open");
+    EXPECT_EQ(text_option(options, "defaultPath"), "");
+    EXPECT_EQ(text_option(json::array({"title"}), "title"), "");
+    EXPECT_TRUE(flag_option(options, "multiple"));
+    EXPECT_FALSE(flag_option(options, "directory"));
+    EXPECT_FALSE(flag_option(nullptr, "multiple"));
+}
+
 TEST(CommandArguments, UnknownCommandRepeatsTheNameAsSent)
 {
     EXPECT_EQ(unknown_command_error("Filestat"), "command Filestat not found");
