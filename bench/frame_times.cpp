@@ -60,7 +60,8 @@ int main(int argc, char** argv)
     const std::string video = argv[1];
     const int rounds = std::max(1, std::atoi(argv[2]));
     const snibo::SpawnOptions copy{
-        .argv = {"ffmpeg", "-nostdin", "-loglevel", "error", "-i", video, "-map", "0:v:0", "-c", "copy", "-f", "null", "-"},
+        .argv = {"ffmpeg", "-nostdin", "-loglevel", "error", "-i", video, "-map", "0:v:0", "-c", "copy", "-f", "null",
+            "-"},
         .input = snibo::Stream::Null,
         .output = snibo::Stream::Null,
         .error = snibo::Stream::Inherit,

@@ -27,7 +27,8 @@ struct Video {
 static bool is_video(const fs::path& path)
 {
     auto extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(
+        extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
     return extension == ".mp4" || extension == ".webm";
 }
 
@@ -41,7 +42,8 @@ static std::vector<Video> scan(const fs::path& root)
         if (stat(entry.path().c_str(), &status) != 0)
             std::exit(1);
         auto mtime_ms = std::uint64_t(status.st_mtim.tv_sec) * 1000 + std::uint64_t(status.st_mtim.tv_nsec) / 1000000;
-        videos.push_back({entry.path().string(), entry.path().filename().string(), mtime_ms, std::uint64_t(status.st_size)});
+        videos.push_back(
+            {entry.path().string(), entry.path().filename().string(), mtime_ms, std::uint64_t(status.st_size)});
     }
     return videos;
 }

@@ -32,8 +32,8 @@ std::vector<std::string> clip_args(const ClipRequest& request, const InputSeek& 
     return args;
 }
 
-Status vid_to_clip(
-    const FfmpegLocation& ffmpeg, const ClipRequest& request, const std::atomic<bool>* cancel, const ClipProgress& on_progress)
+Status vid_to_clip(const FfmpegLocation& ffmpeg, const ClipRequest& request, const std::atomic<bool>* cancel,
+    const ClipProgress& on_progress)
 {
     if (auto source = check_source(request.input); !source)
         return source;

@@ -59,8 +59,8 @@ void crop_filter_args(std::vector<std::string>& args, const CropTexts& crop, Pad
         return;
     // Each expression is the fraction of the frame size rounded to the nearest pixel, halves up:
     // width, height, left edge, top edge.
-    std::string filter = "crop=floor(in_w*" + crop.w + "+0.5):floor(in_h*" + crop.h + "+0.5):floor(in_w*" +
-        crop.x + "+0.5):floor(in_h*" + crop.y + "+0.5)";
+    std::string filter = "crop=floor(in_w*" + crop.w + "+0.5):floor(in_h*" + crop.h + "+0.5):floor(in_w*" + crop.x +
+        "+0.5):floor(in_h*" + crop.y + "+0.5)";
     if (pad == Pad::Yes)
         filter += ",pad=ceil(in_w/2)*2:ceil(in_h/2)*2";
     args.push_back("-filter:v");

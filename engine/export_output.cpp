@@ -27,10 +27,11 @@ std::optional<struct stat> status_of(const std::string& path)
 
 bool matches(const SequencePattern& pattern, const std::string& name)
 {
-    if (name.size() <= pattern.prefix.size() + pattern.suffix.size() || !name.starts_with(pattern.prefix)
-        || !name.ends_with(pattern.suffix))
+    if (name.size() <= pattern.prefix.size() + pattern.suffix.size() || !name.starts_with(pattern.prefix) ||
+        !name.ends_with(pattern.suffix))
         return false;
-    auto number = std::string_view(name).substr(pattern.prefix.size(), name.size() - pattern.prefix.size() - pattern.suffix.size());
+    auto number = std::string_view(name).substr(
+        pattern.prefix.size(), name.size() - pattern.prefix.size() - pattern.suffix.size());
     for (char c : number) {
         if (!std::isdigit(static_cast<unsigned char>(c)))
             return false;
@@ -123,9 +124,8 @@ ExportOutput ExportOutput::prepare(const std::string& output, bool sequence_allo
     if (prepared.m_sequence) {
         prepared.m_ffmpeg_path = output;
         prepared.m_folder = chosen.has_parent_path() ? chosen.parent_path().string() : ".";
-        for_each_numbered(prepared.m_folder, *prepared.m_sequence, [&](const std::string& name, const struct stat& s) {
-            prepared.m_before[name] = state_of(s);
-        });
+        for_each_numbered(prepared.m_folder, *prepared.m_sequence,
+            [&](const std::string& name, const struct stat& s) { prepared.m_before[name] = state_of(s); });
         return prepared;
     }
     // A link keeps pointing where it did: the file it names is the one replaced.

@@ -3,8 +3,8 @@
 #include <poll.h>
 
 #include <array>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <iterator>
 
 #include "engine/ffmpeg_log.h"
@@ -124,8 +124,8 @@ Status run_export(const FfmpegLocation& ffmpeg, std::vector<std::string> args, c
     return judge_run(reader, child->wait());
 }
 
-Result<std::string> run_ffmpeg_reading_output(const FfmpegLocation& ffmpeg, std::vector<std::string> args,
-    const std::function<void(std::string_view)>& on_output)
+Result<std::string> run_ffmpeg_reading_output(
+    const FfmpegLocation& ffmpeg, std::vector<std::string> args, const std::function<void(std::string_view)>& on_output)
 {
     auto child = start_ffmpeg(ffmpeg, std::move(args));
     if (!child)

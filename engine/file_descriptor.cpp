@@ -51,7 +51,8 @@ Result<std::size_t> read_at(int fd, std::span<char> buffer, std::uint64_t offset
 {
     std::size_t filled = 0;
     while (filled < buffer.size()) {
-        ssize_t count = ::pread(fd, buffer.data() + filled, buffer.size() - filled, static_cast<off_t>(offset + filled));
+        ssize_t count =
+            ::pread(fd, buffer.data() + filled, buffer.size() - filled, static_cast<off_t>(offset + filled));
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)

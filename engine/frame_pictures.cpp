@@ -56,8 +56,8 @@ Status check_range(const char* what, int value, int highest)
 {
     if (value >= 1 && value <= highest)
         return {};
-    return Error{std::string("invalid ") + what + " " + std::to_string(value) + ": expected 1 to " +
-        std::to_string(highest)};
+    return Error{
+        std::string("invalid ") + what + " " + std::to_string(value) + ": expected 1 to " + std::to_string(highest)};
 }
 
 // The name of the picture FFmpeg writes as number `number`, counting from 1.
@@ -81,19 +81,28 @@ Result<std::string> read_whole(const std::filesystem::path& path)
 
 }  // namespace
 
-std::vector<std::string> frame_pictures_args(const FramePicturesRequest& request, const InputSeek& seek, const std::string& folder)
+std::vector<std::string> frame_pictures_args(
+    const FramePicturesRequest& request, const InputSeek& seek, const std::string& folder)
 {
     auto args = frame_input_args(request.input, seek);
-    args.insert(args.end(), {
-        "-frames:v", std::to_string(request.count),
-        // The exact size asked for, whatever the video's shape; square pixels, so that the
-        // picture is shown as it is stored.
-        "-vf", "scale=" + std::to_string(request.width) + ":" + std::to_string(request.height) + ",setsar=1",
-        "-c:v", "mjpeg",
-        "-q:v", "2",
-        "-f", "image2",
-        ffmpeg_file_argument(folder + "/%03d.jpg"),
-    });
+    // clang-format off: the arguments stay in their pairs
+    args.insert(args.end(),
+        {
+            "-frames:v",
+            std::to_string(request.count),
+            // The exact size asked for, whatever the video's shape; square pixels, so that the
+            // picture is shown as it is stored.
+            "-vf",
+            "scale=" + std::to_string(request.width) + ":" + std::to_string(request.height) + ",setsar=1",
+            "-c:v",
+            "mjpeg",
+            "-q:v",
+            "2",
+            "-f",
+            "image2",
+            ffmpeg_file_argument(folder + "/%03d.jpg"),
+        });
+    // clang-format on
     return args;
 }
 
@@ -102,7 +111,8 @@ Result<std::vector<std::string>> frame_pictures(const FfmpegLocation& ffmpeg, co
     if (auto source = check_source(request.input); !source)
         return source.error();
     for (auto check : {check_range("count", request.count, most_frame_pictures),
-             check_range("width", request.width, largest_picture_side), check_range("height", request.height, largest_picture_side)}) {
+             check_range("width", request.width, largest_picture_side),
+             check_range("height", request.height, largest_picture_side)}) {
         if (!check)
             return check.error();
     }

@@ -25,7 +25,8 @@ struct FramePicturesRequest {
 // FFmpeg's arguments, without the leading "-loglevel", "level+info": the still export's input
 // side for `seek`, then `count` frames scaled to exactly width by height, written as numbered JPEG files
 // into `folder`.
-std::vector<std::string> frame_pictures_args(const FramePicturesRequest& request, const InputSeek& seek, const std::string& folder);
+std::vector<std::string> frame_pictures_args(
+    const FramePicturesRequest& request, const InputSeek& seek, const std::string& folder);
 
 // The JPEG files' bytes of `count` frames from the first frame at or after `time` on, the frame
 // a still export at that time takes: fewer near the end of the video, none past it.

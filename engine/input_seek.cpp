@@ -148,7 +148,8 @@ Result<InputSeek> plan_input_seek(const FfmpegLocation& ffmpeg, const std::strin
         return direct;
     for (auto window = first_window;; window *= 2) {
         auto from = std::max<std::int64_t>(0, *target - window);
-        auto listing = list_packets(ffmpeg, input, from > 0 ? std::optional(from) : std::nullopt, *target - from + look_ahead, std::nullopt);
+        auto listing = list_packets(
+            ffmpeg, input, from > 0 ? std::optional(from) : std::nullopt, *target - from + look_ahead, std::nullopt);
         if (!listing)
             return listing.error();
         if (auto key = key_frame_before(listing->packets, listing->start + *target))

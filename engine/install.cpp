@@ -119,9 +119,9 @@ Status install_ffmpeg(const InstallSetup& setup)
     if (error)
         return os_error(error.value());
 
-    if (auto unpacked = run_tool(
-            {.argv = {setup.tar, "-xf", archive.string()}, .working_directory = work_folder.string()},
-            "Failed to unpack ffmpeg");
+    if (auto unpacked =
+            run_tool({.argv = {setup.tar, "-xf", archive.string()}, .working_directory = work_folder.string()},
+                "Failed to unpack ffmpeg");
         !unpacked)
         return unpacked;
 

@@ -102,10 +102,8 @@ ChildProcess::ChildProcess(pid_t pid, FileDescriptor input, FileDescriptor outpu
 }
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : m_pid(std::exchange(other.m_pid, -1))
-    , m_input(std::move(other.m_input))
-    , m_output(std::move(other.m_output))
-    , m_error(std::move(other.m_error))
+    : m_pid(std::exchange(other.m_pid, -1)), m_input(std::move(other.m_input)), m_output(std::move(other.m_output)),
+      m_error(std::move(other.m_error))
 {
 }
 

@@ -21,19 +21,30 @@ std::vector<std::string> still_args(const StillRequest& request, const InputSeek
     std::vector<std::string> args{"-y"};
     auto input = frame_input_args(request.input, seek);
     args.insert(args.end(), input.begin(), input.end());
-    args.insert(args.end(), {
-        // The output name is one file even when it looks like a numbered sequence.
-        "-update", "1",
-        "-frames:v", "1",
-        // The highest quality of every image encoder the output might pick; each takes the
-        // options it knows.
-        "-lossless", "1",
-        "-compression_level", "6",
-        "-quality", "100",
-        "-qscale", "100",
-        "-qmin", "1",
-        "-q:v", "1",
-    });
+    // clang-format off: the arguments stay in their pairs
+    args.insert(args.end(),
+        {
+            // The output name is one file even when it looks like a numbered sequence.
+            "-update",
+            "1",
+            "-frames:v",
+            "1",
+            // The highest quality of every image encoder the output might pick; each takes the
+            // options it knows.
+            "-lossless",
+            "1",
+            "-compression_level",
+            "6",
+            "-quality",
+            "100",
+            "-qscale",
+            "100",
+            "-qmin",
+            "1",
+            "-q:v",
+            "1",
+        });
+    // clang-format on
     crop_filter_args(args, request.crop, Pad::No);
     args.push_back(ffmpeg_file_argument(request.output));
     return args;

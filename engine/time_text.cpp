@@ -95,7 +95,10 @@ std::optional<std::int64_t> counted_time(std::string_view text)
         fraction = take_fraction(text);
     }
     static constexpr std::array<std::pair<std::string_view, std::int64_t>, 4> units{{
-        {"", 1'000'000}, {"s", 1'000'000}, {"ms", 1'000}, {"us", 1},
+        {"", 1'000'000},
+        {"s", 1'000'000},
+        {"ms", 1'000},
+        {"us", 1},
     }};
     for (const auto& [unit, factor] : units) {
         if (text != unit)

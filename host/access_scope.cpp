@@ -13,10 +13,7 @@ namespace {
 constexpr std::string_view video_variable = "$VIDEO";
 constexpr std::string_view everything_beneath = "/**/*";
 
-bool is_absolute(std::string_view path)
-{
-    return !path.empty() && path.front() == '/';
-}
+bool is_absolute(std::string_view path) { return !path.empty() && path.front() == '/'; }
 
 // Whether `path` lies strictly below `folder`; both canonical.
 bool is_beneath(std::string_view path, std::string_view folder)
@@ -145,10 +142,7 @@ std::optional<std::string> AccessScope::allowed_path(const std::string& path) co
     return resolved;
 }
 
-bool AccessScope::allows(const std::string& path) const
-{
-    return allowed_path(path).has_value();
-}
+bool AccessScope::allows(const std::string& path) const { return allowed_path(path).has_value(); }
 
 AccessScopes AccessScopes::with_video_folder(std::string_view video_folder)
 {

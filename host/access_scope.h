@@ -60,7 +60,7 @@ public:
 
 private:
     struct Pattern {
-        std::string folder;  // canonical when it existed when added
+        std::string folder;    // canonical when it existed when added
         bool beneath = false;  // "FOLDER/**/*": everything below, not the folder itself
     };
 

@@ -32,8 +32,8 @@ Result<const nlohmann::json*> find_argument(
     return Error{invalid_args(command, name, reason)};
 }
 
-Error wrong_type(const nlohmann::json& value, std::string_view command, std::string_view name,
-    std::string_view expected)
+Error wrong_type(
+    const nlohmann::json& value, std::string_view command, std::string_view name, std::string_view expected)
 {
     std::string reason = "invalid type: " + describe_json_value(value) + ", expected ";
     reason.append(expected);
@@ -87,8 +87,8 @@ Result<std::vector<std::string>> string_list_argument(
     return texts;
 }
 
-Result<long long> whole_number_argument(const nlohmann::json& arguments, std::string_view command, std::string_view name,
-    long long lowest, long long highest)
+Result<long long> whole_number_argument(const nlohmann::json& arguments, std::string_view command,
+    std::string_view name, long long lowest, long long highest)
 {
     auto expected = "a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest);
     auto value = find_argument(arguments, command, name);
@@ -104,7 +104,8 @@ Result<long long> whole_number_argument(const nlohmann::json& arguments, std::st
         if (whole >= lowest && whole <= highest)
             return whole;
     }
-    return Error{invalid_args(command, name, "invalid value: " + describe_json_value(number) + ", expected " + expected)};
+    return Error{
+        invalid_args(command, name, "invalid value: " + describe_json_value(number) + ", expected " + expected)};
 }
 
 std::string text_option(const nlohmann::json& options, std::string_view name)

@@ -27,8 +27,8 @@ Result<std::vector<std::string>> string_list_argument(
     const nlohmann::json& arguments, std::string_view command, std::string_view name);
 
 // As string_argument, for a JSON number without a fraction from `lowest` to `highest`.
-Result<long long> whole_number_argument(const nlohmann::json& arguments, std::string_view command, std::string_view name,
-    long long lowest, long long highest);
+Result<long long> whole_number_argument(const nlohmann::json& arguments, std::string_view command,
+    std::string_view name, long long lowest, long long highest);
 
 // Options that only shape what the user sees (a dialog's title, its filters) are read leniently:
 // an absent or mistyped option counts as an empty text or as false.

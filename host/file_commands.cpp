@@ -16,8 +16,8 @@ Result<std::uint64_t> mtime_milliseconds(std::int64_t seconds, std::int64_t nano
     if (seconds < 0)
         return Error{"Failed to calculate mtime"};
     std::uint64_t milliseconds = 0;
-    if (__builtin_mul_overflow(static_cast<std::uint64_t>(seconds), std::uint64_t{1000}, &milliseconds)
-        || __builtin_add_overflow(milliseconds, static_cast<std::uint64_t>(nanoseconds / 1'000'000), &milliseconds))
+    if (__builtin_mul_overflow(static_cast<std::uint64_t>(seconds), std::uint64_t{1000}, &milliseconds) ||
+        __builtin_add_overflow(milliseconds, static_cast<std::uint64_t>(nanoseconds / 1'000'000), &milliseconds))
         return Error{"Number too large"};
     return milliseconds;
 }
@@ -43,9 +43,23 @@ bool kept_in_url(unsigned char c)
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
         return true;
     switch (c) {
-    case '-': case '.': case '_': case '~': case '/':
-    case '!': case '$': case '&': case '\'': case '(': case ')': case '*': case '+': case ',': case '=':
-    case ':': case '@':
+    case '-':
+    case '.':
+    case '_':
+    case '~':
+    case '/':
+    case '!':
+    case '$':
+    case '&':
+    case '\'':
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case ',':
+    case '=':
+    case ':':
+    case '@':
         return true;
     default:
         return false;

@@ -168,7 +168,8 @@ Status save_grants(const fs::path& folder, const AccessScopes& scopes)
     fs::create_directories(folder, error);
     if (error)
         return os_error(error.value());
-    if (auto status = replace_file(folder / file_system_grants_name, encode_grants(scopes.file_system.granted())); !status)
+    if (auto status = replace_file(folder / file_system_grants_name, encode_grants(scopes.file_system.granted()));
+        !status)
         return status;
     return replace_file(folder / media_grants_name, encode_grants(scopes.media.granted()));
 }

@@ -33,8 +33,8 @@ inline constexpr std::size_t max_restored_grants = 10'000;
 void restore_grants(const std::filesystem::path& folder, AccessScopes& scopes);
 
 // Grants the path to both scopes and writes them out.
-Status grant_and_save(const std::filesystem::path& folder, AccessScopes& scopes, const std::string& path,
-    GrantKind kind);
+Status grant_and_save(
+    const std::filesystem::path& folder, AccessScopes& scopes, const std::string& path, GrantKind kind);
 
 struct DecodedGrants {
     std::vector<ScopeEntry> entries;

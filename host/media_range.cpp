@@ -26,10 +26,7 @@ std::optional<std::uint64_t> parse_position(std::string_view text)
     return value;
 }
 
-MediaRange unsatisfiable(std::uint64_t file_size)
-{
-    return {416, 0, 0, "bytes */" + std::to_string(file_size)};
-}
+MediaRange unsatisfiable(std::uint64_t file_size) { return {416, 0, 0, "bytes */" + std::to_string(file_size)}; }
 
 MediaRange partial(std::uint64_t first, std::uint64_t last, std::uint64_t file_size)
 {

@@ -32,8 +32,8 @@ std::string script_literal(const nlohmann::json& value)
 
 std::string page_event_script(std::string_view name, const nlohmann::json& detail)
 {
-    return "window.dispatchEvent(new CustomEvent(" + script_literal("snibo:" + std::string(name)) + ", {detail: "
-        + script_literal(detail) + "}))";
+    return "window.dispatchEvent(new CustomEvent(" + script_literal("snibo:" + std::string(name)) +
+        ", {detail: " + script_literal(detail) + "}))";
 }
 
 }  // namespace snibo

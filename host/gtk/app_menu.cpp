@@ -42,15 +42,9 @@ void add_item(GtkWidget* menu, MenuContext& context, const char* label, const ch
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
 }
 
-void add_separator(GtkWidget* menu)
-{
-    gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
-}
+void add_separator(GtkWidget* menu) { gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new()); }
 
-void edit(MenuContext& context, const char* command)
-{
-    webkit_web_view_execute_editing_command(context.view, command);
-}
+void edit(MenuContext& context, const char* command) { webkit_web_view_execute_editing_command(context.view, command); }
 
 void toggle_fullscreen(MenuContext& context)
 {
@@ -96,7 +90,8 @@ GtkWidget* build_app_menu(GtkWindow* window, WebKitWebView* view)
 
     auto* editing = add_menu(bar, "_Edit");
     add_item(editing, *context, "_Undo", "<Control>z", [](MenuContext& c) { edit(c, WEBKIT_EDITING_COMMAND_UNDO); });
-    add_item(editing, *context, "_Redo", "<Control><Shift>z", [](MenuContext& c) { edit(c, WEBKIT_EDITING_COMMAND_REDO); });
+    add_item(
+        editing, *context, "_Redo", "<Control><Shift>z", [](MenuContext& c) { edit(c, WEBKIT_EDITING_COMMAND_REDO); });
     add_separator(editing);
     add_item(editing, *context, "Cu_t", "<Control>x", [](MenuContext& c) { edit(c, WEBKIT_EDITING_COMMAND_CUT); });
     add_item(editing, *context, "_Copy", "<Control>c", [](MenuContext& c) { edit(c, WEBKIT_EDITING_COMMAND_COPY); });

@@ -37,10 +37,7 @@ namespace {
 // Reverse-domain name of the application; it also names the application's data folder.
 constexpr const char* application_id = "app.snibo.Snibo";
 
-std::string data_folder()
-{
-    return std::string(g_get_user_data_dir()) + "/" + application_id;
-}
+std::string data_folder() { return std::string(g_get_user_data_dir()) + "/" + application_id; }
 
 // Everything that lives as long as the window.
 struct Application {
@@ -94,8 +91,8 @@ Status build_window(Application& app, const TestHooks& hooks)
     gtk_box_pack_start(GTK_BOX(layout), GTK_WIDGET(app.view), TRUE, TRUE, 0);
     gtk_container_add(GTK_CONTAINER(app.window), layout);
 
-    app.channel = std::make_unique<MessageChannel>(
-        app.view, [&app](const nlohmann::json& message, ReplyHandle reply) { app.router.route(message, std::move(reply)); });
+    app.channel = std::make_unique<MessageChannel>(app.view,
+        [&app](const nlohmann::json& message, ReplyHandle reply) { app.router.route(message, std::move(reply)); });
     app.window_operations = std::make_unique<WindowOperations>(app.window, *app.channel);
     app.window_operations->add_to(app.operations);
     app.dialogs = std::make_unique<Dialogs>(

@@ -51,7 +51,8 @@ bool is_app_uri(const char* uri)
     if (!uri)
         return false;
     auto origin_length = std::strlen(app_origin);
-    return std::strncmp(uri, app_origin, origin_length) == 0 && (uri[origin_length] == '/' || uri[origin_length] == '\0');
+    return std::strncmp(uri, app_origin, origin_length) == 0 &&
+        (uri[origin_length] == '/' || uri[origin_length] == '\0');
 }
 
 }  // namespace snibo

@@ -76,11 +76,9 @@ void ConnectionGate::watch()
         g_source_unref(m_source);
     }
     m_source = g_socket_create_source(m_listener, G_IO_IN, nullptr);
-    g_source_set_callback(
-        m_source,
-        G_SOURCE_FUNC(+[](GSocket*, GIOCondition, void* self) -> gboolean {
-            return static_cast<ConnectionGate*>(self)->accept_pending() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
-        }),
+    g_source_set_callback(m_source, G_SOURCE_FUNC(+[](GSocket*, GIOCondition, void* self) -> gboolean {
+        return static_cast<ConnectionGate*>(self)->accept_pending() ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+    }),
         this, nullptr);
     g_source_attach(m_source, g_main_context_get_thread_default());
 }

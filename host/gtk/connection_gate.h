@@ -19,11 +19,11 @@ typedef struct _SoupServer SoupServer;
 namespace snibo {
 
 struct ConnectionLimits {
-    std::size_t max_open = 512;       // more wait in the backlog until one closes
+    std::size_t max_open = 512;  // more wait in the backlog until one closes
     // A connection that moves no byte for this long is closed: long enough for a paused player
     // that has stopped reading, short enough that idle crowds soon make room.
     unsigned idle_timeout_seconds = 60;
-    int backlog = 1024;               // the system may cap it lower (somaxconn)
+    int backlog = 1024;  // the system may cap it lower (somaxconn)
 };
 
 class ConnectionGate {

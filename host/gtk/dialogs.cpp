@@ -31,7 +31,8 @@ void add_filters(GtkFileChooser* chooser, const json& options)
 template <typename Callback>
 void connect_owned(gpointer instance, const char* signal, GCallback handler, Callback callback)
 {
-    g_signal_connect_data(instance, signal, handler, new Callback(std::move(callback)),
+    g_signal_connect_data(
+        instance, signal, handler, new Callback(std::move(callback)),
         [](gpointer data, GClosure*) { delete static_cast<Callback*>(data); }, GConnectFlags{});
 }
 
@@ -72,16 +73,18 @@ void Dialogs::add_to(ShellOperations& operations)
     operations.add("dialog.save", [this](const json& options, ReplyHandle reply) { save(options, std::move(reply)); });
     operations.add("dialog.message",
         [this](const json& options, ReplyHandle reply) { show_message(options, GTK_BUTTONS_OK, std::move(reply)); });
-    operations.add("dialog.ask",
-        [this](const json& options, ReplyHandle reply) { show_message(options, GTK_BUTTONS_YES_NO, std::move(reply)); });
-    operations.add("dialog.confirm",
-        [this](const json& options, ReplyHandle reply) { show_message(options, GTK_BUTTONS_OK_CANCEL, std::move(reply)); });
+    operations.add("dialog.ask", [this](const json& options, ReplyHandle reply) {
+        show_message(options, GTK_BUTTONS_YES_NO, std::move(reply));
+    });
+    operations.add("dialog.confirm", [this](const json& options, ReplyHandle reply) {
+        show_message(options, GTK_BUTTONS_OK_CANCEL, std::move(reply));
+    });
 }
 
 void Dialogs::grant_picks(const json& paths, const json& options)
 {
     bool folders = flag_option(options, "directory");
-    auto kind = !folders ? GrantKind::File
+    auto kind = !folders                    ? GrantKind::File
         : flag_option(options, "recursive") ? GrantKind::FolderRecursive
                                             : GrantKind::FolderDirect;
     for (const auto& path : paths) {
@@ -160,8 +163,8 @@ void Dialogs::show_message(const json& options, GtkButtonsType buttons, ReplyHan
         : kind == "warning"     ? GTK_MESSAGE_WARNING
         : question              ? GTK_MESSAGE_QUESTION
                                 : GTK_MESSAGE_INFO;
-    auto* dialog = gtk_message_dialog_new(
-        m_parent, GTK_DIALOG_MODAL, type, buttons, "%s", text_option(options, "text").c_str());
+    auto* dialog =
+        gtk_message_dialog_new(m_parent, GTK_DIALOG_MODAL, type, buttons, "%s", text_option(options, "text").c_str());
     auto title = text_option(options, "title");
     gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
 

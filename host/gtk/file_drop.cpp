@@ -24,8 +24,8 @@ gboolean FileDrop::on_drop(GtkWidget* widget, GdkDragContext* context, int, int,
     return TRUE;
 }
 
-void FileDrop::on_data(GtkWidget* widget, GdkDragContext* context, int, int, GtkSelectionData* data, guint, guint time,
-    FileDrop* self)
+void FileDrop::on_data(
+    GtkWidget* widget, GdkDragContext* context, int, int, GtkSelectionData* data, guint, guint time, FileDrop* self)
 {
     g_signal_stop_emission_by_name(widget, "drag-data-received");
     std::vector<std::string> paths;

@@ -56,10 +56,7 @@ struct Reveal {
 using SharedReveal = std::shared_ptr<Reveal>;
 
 // A reveal passed through a GLib callback's user data: one hold for each pending callback.
-gpointer hold(const SharedReveal& reveal)
-{
-    return new SharedReveal(reveal);
-}
+gpointer hold(const SharedReveal& reveal) { return new SharedReveal(reveal); }
 
 SharedReveal take(gpointer data)
 {
@@ -116,8 +113,8 @@ void on_session_bus(GObject*, GAsyncResult* result, gpointer data)
     // The URI is escaped ASCII, so always the valid UTF-8 that a D-Bus string must be.
     const char* uris[] = {reveal->file_uri.c_str(), nullptr};
     g_dbus_connection_call(bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-        "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr,
-        G_DBUS_CALL_FLAGS_NONE, -1, reveal->cancellable, on_file_manager_answer, hold(reveal));
+        "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE,
+        -1, reveal->cancellable, on_file_manager_answer, hold(reveal));
 }
 
 // The bus or the file manager took too long: what is still pending is called off, and the
@@ -154,7 +151,8 @@ void reveal_in_file_manager(const std::string& file_uri, std::function<void()> d
     auto reveal = std::make_shared<Reveal>();
     reveal->file_uri = file_uri;
     reveal->done = std::move(done);
-    g_main_context_invoke_full(reveal_context(), G_PRIORITY_DEFAULT, start, hold(reveal), [](gpointer held) { take(held); });
+    g_main_context_invoke_full(
+        reveal_context(), G_PRIORITY_DEFAULT, start, hold(reveal), [](gpointer held) { take(held); });
 }
 
 }  // namespace snibo

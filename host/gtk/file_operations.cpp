@@ -37,7 +37,8 @@ Result<std::string> launch_uri(const std::string& target)
 void launch_default_application(const std::string& uri, ReplyHandle reply)
 {
     auto* pending = new ReplyHandle(std::move(reply));
-    g_app_info_launch_default_for_uri_async(uri.c_str(), nullptr, nullptr,
+    g_app_info_launch_default_for_uri_async(
+        uri.c_str(), nullptr, nullptr,
         +[](GObject*, GAsyncResult* result, gpointer data) {
             std::unique_ptr<ReplyHandle> reply(static_cast<ReplyHandle*>(data));
             g_autoptr(GError) error = nullptr;
@@ -82,9 +83,10 @@ void add_file_operations(ShellOperations& operations, const AccessScopes& scopes
         }
         // A copy of the scope: grants change it on the main thread while the listing runs.
         pool.submit([path = std::move(*path), recursive = *recursive ? Recursive::Yes : Recursive::No,
-                         scope = scopes.file_system, reply] { reply(listing_reply(path, recursive, scope)); });
+                        scope = scopes.file_system, reply] { reply(listing_reply(path, recursive, scope)); });
     });
-    operations.add("path.videoDir", [](const json&, ReplyHandle reply) { reply(Reply::success(standard_video_folder())); });
+    operations.add(
+        "path.videoDir", [](const json&, ReplyHandle reply) { reply(Reply::success(standard_video_folder())); });
     operations.add("shell.open", [](const json& arguments, ReplyHandle reply) {
         auto target = string_argument(arguments, "shell.open", "target");
         if (!target) {

@@ -91,8 +91,8 @@ void on_wrote_chunk(SoupServerMessage* message, void* transfer)
 void stream_file(SoupServerMessage* message, int fd, std::uint64_t offset, std::uint64_t length)
 {
     auto* transfer = new Transfer{FileDescriptor(fd), offset, length};
-    g_object_set_data_full(G_OBJECT(message), "snibo-media-transfer", transfer,
-        [](void* data) { delete static_cast<Transfer*>(data); });
+    g_object_set_data_full(
+        G_OBJECT(message), "snibo-media-transfer", transfer, [](void* data) { delete static_cast<Transfer*>(data); });
     // Written chunks are dropped instead of being kept for a rebuild of the whole body.
     soup_message_body_set_accumulate(soup_server_message_get_response_body(message), FALSE);
     g_signal_connect(message, "wrote-chunk", G_CALLBACK(on_wrote_chunk), transfer);
@@ -129,9 +129,8 @@ Result<std::unique_ptr<MediaServer>> MediaServer::start(AccessScope media_scope,
     std::promise<Result<std::uint16_t>> started;
     auto port = started.get_future();
     server->update_scope(std::move(media_scope));
-    server->m_thread = std::thread([&server = *server, limits, started = std::move(started)]() mutable {
-        server.run(limits, started);
-    });
+    server->m_thread = std::thread(
+        [&server = *server, limits, started = std::move(started)]() mutable { server.run(limits, started); });
     auto listening = port.get();
     if (!listening)
         return listening.error();
@@ -189,10 +188,7 @@ void MediaServer::update_scope(AccessScope media_scope)
     m_scope->current = std::move(scope);
 }
 
-std::string MediaServer::base_url() const
-{
-    return "http://127.0.0.1:" + std::to_string(m_port) + "/" + m_token + "/";
-}
+std::string MediaServer::base_url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/" + m_token + "/"; }
 
 void MediaServer::Serving::serve(SoupServerMessage* message) const
 {

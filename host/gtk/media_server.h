@@ -3,10 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <future>
 #include <thread>
 
 #include "engine/result.h"

@@ -28,8 +28,8 @@ public:
     void run_script(const std::string& script);
 
 private:
-    static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-        MessageChannel* self);
+    static gboolean on_message(
+        WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, MessageChannel* self);
 
     WebKitWebView* m_view;
     Handler m_handler;

@@ -77,8 +77,7 @@ void log_dialog(const char* dialog, const nlohmann::json& options)
     if (!file)
         return;
     nlohmann::json entry{{"dialog", dialog}, {"options", options}};
-    std::ofstream(*file, std::ios::app) << entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
-                                        << '\n';
+    std::ofstream(*file, std::ios::app) << entry.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
 BridgeContext with_test_overrides(BridgeContext context)
@@ -112,15 +111,16 @@ void add_test_operations(ShellOperations& operations, FileDrop& drop)
     operations.add("test.requestClose", [](const nlohmann::json&, ReplyHandle reply) {
         reply(Reply::success(nullptr));
         // After the reply has gone: a window that nobody holds back is gone with its view.
-        g_idle_add(+[](gpointer) {
-            g_autoptr(GList) windows = gtk_window_list_toplevels();
-            for (GList* item = windows; item; item = item->next) {
-                auto* window = GTK_WINDOW(item->data);
-                if (g_strcmp0(gtk_window_get_role(window), "main") == 0)
-                    gtk_window_close(window);
-            }
-            return G_SOURCE_REMOVE;
-        },
+        g_idle_add(
+            +[](gpointer) {
+                g_autoptr(GList) windows = gtk_window_list_toplevels();
+                for (GList* item = windows; item; item = item->next) {
+                    auto* window = GTK_WINDOW(item->data);
+                    if (g_strcmp0(gtk_window_get_role(window), "main") == 0)
+                        gtk_window_close(window);
+                }
+                return G_SOURCE_REMOVE;
+            },
             nullptr);
     });
 }

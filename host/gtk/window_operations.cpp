@@ -53,7 +53,8 @@ void WindowOperations::add_to(ShellOperations& operations)
             gtk_window_unfullscreen(m_window);
         reply(Reply::success(nullptr));
     });
-    operations.add("window.isFullscreen", [this](const json&, ReplyHandle reply) { reply(Reply::success(m_fullscreen)); });
+    operations.add(
+        "window.isFullscreen", [this](const json&, ReplyHandle reply) { reply(Reply::success(m_fullscreen)); });
     operations.add("window.close", [this](const json&, ReplyHandle reply) {
         reply(Reply::success(nullptr));
         gtk_widget_destroy(GTK_WIDGET(m_window));
@@ -104,8 +105,8 @@ void WindowOperations::add_to(ShellOperations& operations)
         }));
     });
     operations.add("app.info", [](const json&, ReplyHandle reply) {
-        auto shell_version = std::to_string(webkit_get_major_version()) + "." + std::to_string(webkit_get_minor_version())
-            + "." + std::to_string(webkit_get_micro_version());
+        auto shell_version = std::to_string(webkit_get_major_version()) + "." +
+            std::to_string(webkit_get_minor_version()) + "." + std::to_string(webkit_get_micro_version());
         reply(Reply::success({{"name", package_name}, {"version", package_version}, {"shellVersion", shell_version}}));
     });
 }

@@ -91,8 +91,8 @@ int main(int argc, char** argv)
         << "    static const std::vector<EmbeddedAsset> assets{\n";
     for (size_t i = 0; i < files.size(); ++i) {
         auto path = "/" + fs::relative(files[i], dist).generic_string();
-        out << "        {\"" << path << "\", \"" << content_type_for(files[i]) << "\", asset_" << i
-            << ", sizeof asset_" << i << "},\n";
+        out << "        {\"" << path << "\", \"" << content_type_for(files[i]) << "\", asset_" << i << ", sizeof asset_"
+            << i << "},\n";
     }
     out << "    };\n    return assets;\n}\n\n}  // namespace snibo\n";
 

@@ -105,10 +105,7 @@ void handle_line(std::string_view line, snibo::CommandBridge& bridge, ReplyWrite
         [&writer, id = std::move(read.id)](Reply reply) { writer.write(id, reply); });
 }
 
-bool is_blank(const std::string& line)
-{
-    return line.find_first_not_of(" \t\r") == std::string::npos;
-}
+bool is_blank(const std::string& line) { return line.find_first_not_of(" \t\r") == std::string::npos; }
 
 }  // namespace
 

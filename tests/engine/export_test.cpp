@@ -35,8 +35,8 @@ protected:
     FfmpegLocation fake_ffmpeg(const std::string& body = "")
     {
         fs::create_directory(dir / "bin");
-        test::write_executable(dir / "bin" / "ffmpeg",
-            "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/started\"\n" + body);
+        test::write_executable(
+            dir / "bin" / "ffmpeg", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/started\"\n" + body);
         return {.executable_folder = dir / "bin"};
     }
     bool fake_started() const { return fs::exists(dir / "bin" / "started"); }
@@ -62,11 +62,17 @@ TEST_F(Export, SourcesWithHardwareDecodersExportWhereNoDeviceIsFound)
     // the failed probes as errors and decodes in software.
     auto source = make_source("source.mp4");
     auto still = dir / "still.png", clip = dir / "clip.mp4";
-    auto status = vid_to_img(system_ffmpeg, {.input = source, .output = still, .time = "500000us", .crop = whole_frame});
+    auto status =
+        vid_to_img(system_ffmpeg, {.input = source, .output = still, .time = "500000us", .crop = whole_frame});
     EXPECT_TRUE(status) << (status ? "" : status.error().message);
     EXPECT_EQ(test::probe_size(still), "320x240");
     status = vid_to_clip(system_ffmpeg,
-        {.input = source, .output = clip, .start = "0us", .duration = "500000us", .audio = Audio::Keep, .crop = whole_frame});
+        {.input = source,
+            .output = clip,
+            .start = "0us",
+            .duration = "500000us",
+            .audio = Audio::Keep,
+            .crop = whole_frame});
     EXPECT_TRUE(status) << (status ? "" : status.error().message);
     EXPECT_EQ(test::probe_stream_types(clip), "video\naudio\n");
 }
@@ -78,7 +84,8 @@ TEST_F(Export, StillFormatFollowsTheOutputNameAndOverwrites)
         {"still.png", "\x89PNG"}, {"still.webp", "RIFF"}, {"still.jpg", "\xFF\xD8\xFF"}, {"still.gif", "GIF8"}};
     for (const auto& [name, magic] : formats) {
         test::write_file(dir / name, "an older file");
-        auto status = vid_to_img(system_ffmpeg, {.input = source, .output = dir / name, .time = "0us", .crop = whole_frame});
+        auto status =
+            vid_to_img(system_ffmpeg, {.input = source, .output = dir / name, .time = "0us", .crop = whole_frame});
         EXPECT_TRUE(status) << name << ": " << (status ? "" : status.error().message);
         EXPECT_TRUE(starts_with(dir / name, magic)) << name;
         EXPECT_EQ(test::probe_size(dir / name), "320x240") << name;
@@ -89,14 +96,24 @@ TEST_F(Export, ClipKeepsOrDropsTheSound)
 {
     auto source = make_source("source.ogv", {.seconds = 2});
     auto with_sound = dir / "with.mp4", silent = dir / "silent.mp4";
-    ASSERT_TRUE(vid_to_clip(system_ffmpeg, {.input = source, .output = with_sound, .start = "500000us",
-                                               .duration = "1000000us", .audio = Audio::Keep, .crop = whole_frame}));
+    ASSERT_TRUE(vid_to_clip(system_ffmpeg,
+        {.input = source,
+            .output = with_sound,
+            .start = "500000us",
+            .duration = "1000000us",
+            .audio = Audio::Keep,
+            .crop = whole_frame}));
     EXPECT_EQ(test::probe_stream_types(with_sound), "video\naudio\n");
     EXPECT_NEAR(test::probe_duration(with_sound), 1.0, 0.1);
     EXPECT_EQ(test::probe_size(with_sound), "320x240");
 
-    ASSERT_TRUE(vid_to_clip(system_ffmpeg, {.input = source, .output = silent, .start = "500000us",
-                                               .duration = "1000000us", .audio = Audio::Drop, .crop = whole_frame}));
+    ASSERT_TRUE(vid_to_clip(system_ffmpeg,
+        {.input = source,
+            .output = silent,
+            .start = "500000us",
+            .duration = "1000000us",
+            .audio = Audio::Drop,
+            .crop = whole_frame}));
     EXPECT_EQ(test::probe_stream_types(silent), "video\n");
 }
 
@@ -109,13 +126,23 @@ TEST_F(Export, OddSizedSourceIsPaddedAfterACropAndUntouchedWithout)
 
     // 161 by 121 after the crop, one more pixel each way after the pad.
     auto cropped = dir / "cropped.mp4", whole = dir / "whole.mp4";
-    auto status = vid_to_clip(system_ffmpeg, {.input = source, .output = cropped, .start = "0us",
-                                                 .duration = "500000us", .audio = Audio::Keep, .crop = {"0", "0", "0.5", "0.5"}});
+    auto status = vid_to_clip(system_ffmpeg,
+        {.input = source,
+            .output = cropped,
+            .start = "0us",
+            .duration = "500000us",
+            .audio = Audio::Keep,
+            .crop = {"0", "0", "0.5", "0.5"}});
     ASSERT_TRUE(status) << status.error().message;
     EXPECT_EQ(test::probe_size(cropped), "162x122");
 
-    status = vid_to_clip(system_ffmpeg, {.input = source, .output = whole, .start = "0us", .duration = "500000us",
-                                            .audio = Audio::Keep, .crop = whole_frame});
+    status = vid_to_clip(system_ffmpeg,
+        {.input = source,
+            .output = whole,
+            .start = "0us",
+            .duration = "500000us",
+            .audio = Audio::Keep,
+            .crop = whole_frame});
     ASSERT_TRUE(status) << status.error().message;
     EXPECT_EQ(test::probe_size(whole), "321x241");
 }
@@ -125,8 +152,13 @@ TEST_F(Export, FfmpegsOwnErrorLinesComeBackJoined)
     // An odd 4:2:0 frame, uncropped, reaches an H.264 encoder that refuses it.
     auto source = make_source("odd.mkv",
         {.width = 321, .height = 241, .seconds = 1, .extra_arguments = {"-c:v", "ffv1", "-pix_fmt", "yuv420p"}});
-    auto status = vid_to_clip(system_ffmpeg, {.input = source, .output = dir / "whole.mp4", .start = "0us",
-                                                 .duration = "500000us", .audio = Audio::Keep, .crop = whole_frame});
+    auto status = vid_to_clip(system_ffmpeg,
+        {.input = source,
+            .output = dir / "whole.mp4",
+            .start = "0us",
+            .duration = "500000us",
+            .audio = Audio::Keep,
+            .crop = whole_frame});
     ASSERT_FALSE(status);
     const auto& message = status.error().message;
     EXPECT_NE(message.find("] [error] width not divisible by 2 (321x241); "), std::string::npos) << message;
@@ -136,8 +168,13 @@ TEST_F(Export, FfmpegsOwnErrorLinesComeBackJoined)
 TEST_F(Export, ClipToNumberedImages)
 {
     auto source = make_source();
-    auto status = vid_to_clip(system_ffmpeg, {.input = source, .output = dir / "frame%d.png", .start = "0us",
-                                                 .duration = "200000us", .audio = Audio::Keep, .crop = whole_frame});
+    auto status = vid_to_clip(system_ffmpeg,
+        {.input = source,
+            .output = dir / "frame%d.png",
+            .start = "0us",
+            .duration = "200000us",
+            .audio = Audio::Keep,
+            .crop = whole_frame});
     ASSERT_TRUE(status) << status.error().message;
     EXPECT_TRUE(starts_with(dir / "frame1.png", "\x89PNG"));
     EXPECT_TRUE(starts_with(dir / "frame2.png", "\x89PNG"));
@@ -161,12 +198,18 @@ TEST_F(Export, PathsThatLookLikeOptionsOrAddressesNameLocalFiles)
     fs::create_directories(dir / "http:" / "host");
     WorkingDirectory here(dir.path());
     for (std::string output : {"-y.png", "pipe:1.png", "concat:a|b.png", "http://host/x.png"}) {
-        auto status = vid_to_img(system_ffmpeg, {.input = "pipe:0", .output = output, .time = "0us", .crop = whole_frame});
+        auto status =
+            vid_to_img(system_ffmpeg, {.input = "pipe:0", .output = output, .time = "0us", .crop = whole_frame});
         EXPECT_TRUE(status) << output << ": " << (status ? "" : status.error().message);
         EXPECT_TRUE(starts_with(dir / output, "\x89PNG")) << output;
     }
-    auto status = vid_to_clip(system_ffmpeg, {.input = "pipe:0", .output = "-an.mp4", .start = "0us",
-                                                 .duration = "200000us", .audio = Audio::Keep, .crop = whole_frame});
+    auto status = vid_to_clip(system_ffmpeg,
+        {.input = "pipe:0",
+            .output = "-an.mp4",
+            .start = "0us",
+            .duration = "200000us",
+            .audio = Audio::Keep,
+            .crop = whole_frame});
     EXPECT_TRUE(status) << status.error().message;
     EXPECT_EQ(test::probe_stream_types(dir / "-an.mp4"), "video\naudio\n");
 }
@@ -183,11 +226,17 @@ TEST_F(Export, SourceThatCannotBeExaminedStopsBeforeFfmpeg)
         (dir / "video.mp4").string() + std::string(1, '\0') + "more",
     };
     for (const auto& input : missing) {
-        auto still = vid_to_img(ffmpeg, {.input = input, .output = dir / "out.png", .time = "0us", .crop = whole_frame});
+        auto still =
+            vid_to_img(ffmpeg, {.input = input, .output = dir / "out.png", .time = "0us", .crop = whole_frame});
         ASSERT_FALSE(still);
         EXPECT_EQ(still.error().message, "Source video does not exist");
-        auto clip = vid_to_clip(ffmpeg, {.input = input, .output = dir / "out.mp4", .start = "0us", .duration = "1us",
-                                            .audio = Audio::Keep, .crop = whole_frame});
+        auto clip = vid_to_clip(ffmpeg,
+            {.input = input,
+                .output = dir / "out.mp4",
+                .start = "0us",
+                .duration = "1us",
+                .audio = Audio::Keep,
+                .crop = whole_frame});
         ASSERT_FALSE(clip);
         EXPECT_EQ(clip.error().message, "Source video does not exist");
     }
@@ -195,7 +244,8 @@ TEST_F(Export, SourceThatCannotBeExaminedStopsBeforeFfmpeg)
     EXPECT_FALSE(fs::exists(dir / "out.png"));
 
     // Anything that exists passes, a folder too.
-    EXPECT_TRUE(vid_to_img(ffmpeg, {.input = dir.path(), .output = dir / "out.png", .time = "0us", .crop = whole_frame}));
+    EXPECT_TRUE(
+        vid_to_img(ffmpeg, {.input = dir.path(), .output = dir / "out.png", .time = "0us", .crop = whole_frame}));
     EXPECT_TRUE(fake_started());
 }
 
@@ -203,11 +253,17 @@ TEST_F(Export, CropTextThatIsNoNumberStopsBeforeFfmpeg)
 {
     auto ffmpeg = fake_ffmpeg();
     auto source = make_source();
-    auto still = vid_to_img(ffmpeg, {.input = source, .output = dir / "out.png", .time = "0us", .crop = {"0", "0", "abc", "1"}});
+    auto still =
+        vid_to_img(ffmpeg, {.input = source, .output = dir / "out.png", .time = "0us", .crop = {"0", "0", "abc", "1"}});
     ASSERT_FALSE(still);
     EXPECT_EQ(still.error().message, "invalid number text for `w`: abc");
-    auto clip = vid_to_clip(ffmpeg, {.input = source, .output = dir / "out.mp4", .start = "0us", .duration = "1us",
-                                        .audio = Audio::Keep, .crop = {"0", "1)*0+(0", "1", "1"}});
+    auto clip = vid_to_clip(ffmpeg,
+        {.input = source,
+            .output = dir / "out.mp4",
+            .start = "0us",
+            .duration = "1us",
+            .audio = Audio::Keep,
+            .crop = {"0", "1)*0+(0", "1", "1"}});
     ASSERT_FALSE(clip);
     EXPECT_EQ(clip.error().message, "invalid number text for `y`: 1)*0+(0");
     EXPECT_FALSE(fake_started());
@@ -217,15 +273,21 @@ TEST_F(Export, FfmpegBesideTheExecutableIsPreferredAndGetsTheLogLevelFirst)
 {
     auto source = make_source();
     auto ffmpeg = fake_ffmpeg("echo '[error] the one beside' >&2\n");
-    auto status = vid_to_clip(ffmpeg, {.input = source, .output = dir / "out.mp4", .start = "0us",
-                                          .duration = "1000us", .audio = Audio::Drop, .crop = whole_frame});
+    auto status = vid_to_clip(ffmpeg,
+        {.input = source,
+            .output = dir / "out.mp4",
+            .start = "0us",
+            .duration = "1000us",
+            .audio = Audio::Drop,
+            .crop = whole_frame});
     ASSERT_FALSE(status);
     EXPECT_EQ(status.error().message, "[error] the one beside");
     // The output goes to a hidden name beside the chosen one until it is whole.
     auto started = test::read_file(dir / "bin" / "started");
     auto output = started.substr(started.rfind("\nfile:") + 1);
     EXPECT_EQ(started.substr(0, started.size() - output.size()),
-        "-loglevel\nlevel+info\n-y\n-hwaccel\nauto\n-an\n-vsync\n0\n-ss\n0us\n-t\n1000us\n-i\nfile:" + source.string() + "\n");
+        "-loglevel\nlevel+info\n-y\n-hwaccel\nauto\n-an\n-vsync\n0\n-ss\n0us\n-t\n1000us\n-i\nfile:" + source.string() +
+            "\n");
     EXPECT_TRUE(output.starts_with("file:" + (dir / ".out.partial-").string())) << output;
     EXPECT_TRUE(output.ends_with(".mp4\n")) << output;
 }
@@ -253,8 +315,7 @@ TEST_F(Export, ErrorLinesDecideThenHowFfmpegEnded)
         // A last line without a line break counts.
         {"printf '[info] a\\n[error] last' >&2\n", "[error] last"},
         // Bytes that are not text are replaced; the lines after them still count.
-        {"printf '[error] sec\\377ond\\n[info] \\300\\n[error] after\\n' >&2\n",
-            "[error] sec\uFFFDond; [error] after"},
+        {"printf '[error] sec\\377ond\\n[info] \\300\\n[error] after\\n' >&2\n", "[error] sec\uFFFDond; [error] after"},
     };
     for (const auto& c : cases) {
         auto status = run_export(fake_ffmpeg(c.script), {"-version"});

@@ -170,14 +170,14 @@ TEST(Utf8, EachMaximalPartOfABrokenCharacterBecomesOneReplacement)
         std::string valid;
     };
     const Case cases[] = {
-        {"caf\xC3\xA9 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xF0\x9F\x98\x80"},
-        {"\xFF", "\uFFFD"},                      // never in UTF-8
-        {"\x80\x80", "\uFFFD\uFFFD"},            // continuation bytes without a lead
-        {"\xC0\x80", "\uFFFD\uFFFD"},            // an overlong form
-        {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},  // a surrogate
-        {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
-        {"\xC3(", "\uFFFD("},                    // a lead without its continuation
-        {"\xF0\x9F\x98", "\uFFFD"},              // a character cut short
+        {"caf\xC3\xA9 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xF0\x9F\x98\x80"},  // valid as it is
+        {"\xFF", "\uFFFD"},                                                // never in UTF-8
+        {"\x80\x80", "\uFFFD\uFFFD"},                                      // continuation bytes without a lead
+        {"\xC0\x80", "\uFFFD\uFFFD"},                                      // an overlong form
+        {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},                            // a surrogate
+        {"\xF4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},                  // above U+10FFFF
+        {"\xC3(", "\uFFFD("},                                              // a lead without its continuation
+        {"\xF0\x9F\x98", "\uFFFD"},                                        // a character cut short
     };
     for (const auto& c : cases) {
         EXPECT_EQ(valid_utf8(c.text), c.valid);
@@ -193,8 +193,10 @@ TEST(Utf8, EachMaximalPartOfABrokenCharacterBecomesOneReplacement)
 TEST(FfmpegLog, StatusLinesTellTheWrittenTime)
 {
     const std::pair<const char*, std::optional<std::int64_t>> cases[] = {
-        {"[info] frame=    4 fps=0.0 q=0.0 size=       0kB time=00:00:00.00 bitrate=N/A dup=1 drop=0 speed=   0x    ", 0},
-        {"[info] frame=  151 fps=0.0 q=-1.0 Lsize=      71kB time=00:00:06.03 bitrate=  96.2kbits/s speed=13.8x", 6'030'000},
+        {"[info] frame=    4 fps=0.0 q=0.0 size=       0kB time=00:00:00.00 bitrate=N/A dup=1 drop=0 speed=   0x    ",
+            0},
+        {"[info] frame=  151 fps=0.0 q=-1.0 Lsize=      71kB time=00:00:06.03 bitrate=  96.2kbits/s speed=13.8x",
+            6'030'000},
         {"[info] size=     512kB time=01:02:03.50 bitrate= 1.1kbits/s speed= 100x", 3'723'500'000},
         {"frame=   10 fps=0.0 q=-0.0 size=N/A time=00:00:00.40 bitrate=N/A speed=0.8x elapsed=0:00:00.50", 400'000},
         {"[info] frame=    0 fps=0.0 q=0.0 size=       0kB time=-00:00:00.04 bitrate=N/A speed=N/A", 0},

@@ -19,13 +19,15 @@ using Args = std::vector<std::string>;
 
 TEST(FramePicturesArgs, TheStillsInputSideThenScaledJpegFiles)
 {
-    FramePicturesRequest request{.input = "/videos/in.mp4", .time = "1466666us", .count = 3, .width = 320, .height = 180};
+    FramePicturesRequest request{
+        .input = "/videos/in.mp4", .time = "1466666us", .count = 3, .width = 320, .height = 180};
     auto args = frame_pictures_args(request, InputSeek::direct(request.time), "/tmp/snibo-frames-x");
     EXPECT_EQ(args,
-        (Args{"-hwaccel", "auto", "-an", "-vsync", "0", "-ss", "1466666us", "-i", "file:/videos/in.mp4", "-frames:v", "3",
-            "-vf", "scale=320:180,setsar=1", "-c:v", "mjpeg", "-q:v", "2", "-f", "image2",
+        (Args{"-hwaccel", "auto", "-an", "-vsync", "0", "-ss", "1466666us", "-i", "file:/videos/in.mp4", "-frames:v",
+            "3", "-vf", "scale=320:180,setsar=1", "-c:v", "mjpeg", "-q:v", "2", "-f", "image2",
             "file:/tmp/snibo-frames-x/%03d.jpg"}));
-    auto still = still_args({.input = request.input, .output = "/out.png", .time = request.time, .crop = {}}, InputSeek::direct(request.time));
+    auto still = still_args({.input = request.input, .output = "/out.png", .time = request.time, .crop = {}},
+        InputSeek::direct(request.time));
     EXPECT_EQ((Args{still.begin() + 1, still.begin() + 10}), (Args{args.begin(), args.begin() + 9}));
 }
 
@@ -158,7 +160,10 @@ TEST_F(FramePictures, ShowTheListedFramesAsTheStillExportTakesThem)
                 test::write_file(picture_file, (*pictures)[k]);
                 auto picture = small_picture(picture_file);
                 ASSERT_TRUE(vid_to_img(ffmpeg,
-                    {.input = video, .output = still_file, .time = time_text((*times)[index]), .crop = {"0", "0", "1", "1"}}));
+                    {.input = video,
+                        .output = still_file,
+                        .time = time_text((*times)[index]),
+                        .crop = {"0", "0", "1", "1"}}));
                 auto still = small_picture(still_file);
                 EXPECT_EQ(closest_frame(picture, frames), index) << "picture " << k;
                 EXPECT_EQ(closest_frame(still, frames), index) << "still " << k;
@@ -181,7 +186,8 @@ TEST_F(FramePictures, ExactSizeFewerNearTheEndNonePastIt)
     };
     const Case cases[] = {{"0us", 5}, {time_text((*times)[times->size() - 2]), 2}, {time_text(last + 1), 0}};
     for (const auto& c : cases) {
-        auto pictures = frame_pictures(ffmpeg, {.input = video, .time = c.time, .count = 5, .width = 64, .height = 100});
+        auto pictures =
+            frame_pictures(ffmpeg, {.input = video, .time = c.time, .count = 5, .width = 64, .height = 100});
         ASSERT_TRUE(pictures) << c.time << ": " << pictures.error().message;
         ASSERT_EQ(pictures->size(), c.pictures) << c.time;
         for (const auto& picture : *pictures) {
@@ -204,10 +210,13 @@ TEST_F(FramePictures, RequestsThatFail)
     };
     const Case cases[] = {
         {{.input = video, .time = "0us", .count = 0, .width = 16, .height = 16}, "invalid count 0: expected 1 to 120"},
-        {{.input = video, .time = "0us", .count = 121, .width = 16, .height = 16}, "invalid count 121: expected 1 to 120"},
+        {{.input = video, .time = "0us", .count = 121, .width = 16, .height = 16},
+            "invalid count 121: expected 1 to 120"},
         {{.input = video, .time = "0us", .count = 1, .width = 0, .height = 16}, "invalid width 0: expected 1 to 8192"},
-        {{.input = video, .time = "0us", .count = 1, .width = 16, .height = 8193}, "invalid height 8193: expected 1 to 8192"},
-        {{.input = dir / "missing.mp4", .time = "0us", .count = 1, .width = 16, .height = 16}, "Source video does not exist"},
+        {{.input = video, .time = "0us", .count = 1, .width = 16, .height = 8193},
+            "invalid height 8193: expected 1 to 8192"},
+        {{.input = dir / "missing.mp4", .time = "0us", .count = 1, .width = 16, .height = 16},
+            "Source video does not exist"},
         {{.input = text, .time = "0us", .count = 1, .width = 16, .height = 16},
             "[error] file:" + text.string() + ": Invalid data found when processing input"},
         {{.input = video, .time = "soon", .count = 1, .width = 16, .height = 16},

@@ -60,7 +60,8 @@ TEST(FrameLines, TimeBasesOfBothOutputs)
         "[Parsed_showinfo_0 @ 0x5586a6d71080] [info] config in time_base: 1/1200000, frame_rate: 25/1");
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->denominator, 1200000);
-    EXPECT_FALSE(parse_showinfo_time_base("[Parsed_showinfo_0 @ 0x5586a6d71080] [info] config out time_base: 0/0, frame_rate: 0/0"));
+    EXPECT_FALSE(parse_showinfo_time_base(
+        "[Parsed_showinfo_0 @ 0x5586a6d71080] [info] config out time_base: 0/0, frame_rate: 0/0"));
     EXPECT_FALSE(parse_framecrc_time_base("#tb 0: 0/0"));
     EXPECT_FALSE(parse_framecrc_time_base("#media_type 0: video"));
 }
@@ -78,8 +79,9 @@ TEST(FrameLines, StartTimeFromTheInputsDurationLine)
 
 TEST(FrameLines, ShowinfoFrameTimes)
 {
-    EXPECT_EQ(parse_showinfo_pts("[Parsed_showinfo_0 @ 0x55e30d5ae200] [info] n:   1 pts:  48000 pts_time:0.04    pos:     "
-                                 "4935 fmt:yuv420p sar:1/1 s:160x120 i:P iskey:0 type:B checksum:90E4BF04"),
+    EXPECT_EQ(
+        parse_showinfo_pts("[Parsed_showinfo_0 @ 0x55e30d5ae200] [info] n:   1 pts:  48000 pts_time:0.04    pos:     "
+                           "4935 fmt:yuv420p sar:1/1 s:160x120 i:P iskey:0 type:B checksum:90E4BF04"),
         48000);
     EXPECT_EQ(parse_showinfo_pts("[Parsed_showinfo_0 @ 0x5586a6d71080] [info] n:   0 pts:      0 pts_time:0       pos:"
                                  "       48 fmt:yuv420p sar:1/1 s:160x120 i:P iskey:1 type:I"),

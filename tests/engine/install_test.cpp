@@ -26,15 +26,15 @@ enum class Contents {
     NoFfmpeg,          // top folder with ffprobe alone
     BrokenFfmpeg,      // top folder with an ffmpeg that fails and an ffprobe
     NotAnArchive,
-    Unpublished,       // nothing at the archive address
+    Unpublished,  // nothing at the archive address
 };
 
 enum class Digest {
     ChecksumLine,   // "HEX  name", as checksum tools write it
     BareUpperCase,  // the hex digits alone, in upper case
     Wrong,
-    Truncated,      // 63 hex digits
-    Oversized,      // a right first line, then far more than a digest file holds
+    Truncated,  // 63 hex digits
+    Oversized,  // a right first line, then far more than a digest file holds
     Unpublished,
 };
 
@@ -164,8 +164,8 @@ TEST_F(InstallTest, InstallsOrFailsByWhatTheReleaseHolds)
             false},
         {"ffmpeg only, bare upper-case digest", Contents::FfmpegOnly, Digest::BareUpperCase, "", {"ffmpeg"}, false,
             false},
-        {"no top folder", Contents::LooseExecutables, Digest::ChecksumLine, "No top level directory inside archive",
-            {}, true, true},
+        {"no top folder", Contents::LooseExecutables, Digest::ChecksumLine, "No top level directory inside archive", {},
+            true, true},
         {"top folder without ffmpeg", Contents::NoFfmpeg, Digest::ChecksumLine,
             "No such file or directory (os error 2)", {}, true, true},
         {"installed ffmpeg fails", Contents::BrokenFfmpeg, Digest::ChecksumLine,

@@ -8,8 +8,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
 #include <glib.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -92,10 +92,14 @@ public:
         pollfd ready{m_fd, POLLOUT, 0};
         int error = 0;
         socklen_t size = sizeof error;
-        return ::poll(&ready, 1, timeout_ms) == 1 && ::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+        return ::poll(&ready, 1, timeout_ms) == 1 && ::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 &&
+            error == 0;
     }
 
-    void send(const std::string& text) const { ASSERT_EQ(::write(m_fd, text.data(), text.size()), static_cast<ssize_t>(text.size())); }
+    void send(const std::string& text) const
+    {
+        ASSERT_EQ(::write(m_fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    }
 
     // Everything read until the peer closes or the time is up.
     std::string read_all(int timeout_ms) const
@@ -197,7 +201,7 @@ TEST_F(MediaServerTest, ServesRangesWithTheirExactBytes)
     const Case cases[] = {
         {"0-99", 0, 100},
         {"262100-262200", 262100, 101},  // across a chunk boundary
-        {"0-", 0, size},  // what a player asks first
+        {"0-", 0, size},                 // what a player asks first
         {"1000000-", 1000000, size - 1000000},
         {"-10", size - 10, 10},
         {"1099990-2000000", 1099990, 10},
@@ -206,7 +210,8 @@ TEST_F(MediaServerTest, ServesRangesWithTheirExactBytes)
         auto response = fetch(url(video + "/clip.mp4"), {"--header", "Range: bytes=" + c.range});
         EXPECT_EQ(response.status, 206) << c.range;
         EXPECT_EQ(response.headers["content-range"],
-            "bytes " + std::to_string(c.first) + "-" + std::to_string(c.first + c.length - 1) + "/" + std::to_string(size))
+            "bytes " + std::to_string(c.first) + "-" + std::to_string(c.first + c.length - 1) + "/" +
+                std::to_string(size))
             << c.range;
         EXPECT_EQ(response.headers["content-length"], std::to_string(c.length)) << c.range;
         EXPECT_TRUE(response.body == content.substr(c.first, c.length)) << c.range;
@@ -250,7 +255,7 @@ TEST_F(MediaServerTest, RefusesEveryWayOut)
         int status;
     };
     const Case cases[] = {
-        {url(root + "/outside/secret.mp4"), 403},
+        {url(root + "/outside/secret.mp4"), 403},  // outside the scope
         {url(video + "/../outside/secret.mp4"), 403},
         {token_part + percent_encode(video) + "%2F%2e%2e%2Foutside%2Fsecret.mp4", 403},
         // Plain dot segments are removed from the address before it reaches the server, which
@@ -260,9 +265,9 @@ TEST_F(MediaServerTest, RefusesEveryWayOut)
         {token_part + "%252F" + percent_encode(root.substr(1) + "/outside/secret.mp4"), 400},
         {token_part + "..%2F..%2Foutside%2Fsecret.mp4", 400},
         {token_part + percent_encode(video + "/clip.mp4") + "%00", 400},
-        {url(video + "/link.mp4"), 403},  // a link inside the scope leading out of it
-        {url(video + "/missing.mp4"), 404},
-        {url(video + "/sub"), 404},  // a folder is not media
+        {url(video + "/link.mp4"), 403},     // a link inside the scope leading out of it
+        {url(video + "/missing.mp4"), 404},  // nothing there
+        {url(video + "/sub"), 404},          // a folder is not media
     };
     for (const auto& [address, status] : cases) {
         auto response = fetch(address);

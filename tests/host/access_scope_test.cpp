@@ -44,7 +44,7 @@ TEST_F(AccessScopeTest, StartEntriesAllowTheVideoFolderAndEverythingBeneathIt)
         {video + "/a.mp4", true},
         {video + "/sub/deep/c.mp4", true},
         {video + "/./sub/../a.mp4", true},
-        {video + "/missing.mp4", false},  // cannot be resolved
+        {video + "/missing.mp4", false},   // cannot be resolved
         {root + "/Videos2/x.mp4", false},  // shares the name's beginning only
         {root, false},
         {video + "/../outside/o.mp4", false},

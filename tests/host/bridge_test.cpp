@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -61,8 +61,8 @@ public:
     explicit BridgeProcess(const std::vector<std::string>& environment = {})
     {
         ::signal(SIGPIPE, SIG_IGN);
-        std::vector<std::string> argv = {"env", "-u", "DBUS_SESSION_BUS_ADDRESS", "-u", "DISPLAY", "-u",
-            "WAYLAND_DISPLAY", "-u", "XDG_RUNTIME_DIR"};
+        std::vector<std::string> argv = {
+            "env", "-u", "DBUS_SESSION_BUS_ADDRESS", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "XDG_RUNTIME_DIR"};
         argv.insert(argv.end(), environment.begin(), environment.end());
         argv.push_back(SNIBO_BRIDGE_PATH);
         auto child = spawn({.argv = argv, .input = Stream::Pipe, .output = Stream::Pipe, .error = Stream::Inherit});
@@ -163,12 +163,18 @@ TEST(Bridge, AnswersWithTheBridgesOwnErrorTexts)
     } cases[] = {
         {"Filestat", {{"filename", "/"}}, "command Filestat not found"},
         {"filestat ", {{"filename", "/"}}, "command filestat  not found"},
-        {"vid_to_img", json::object(), "invalid args `input` for command `vid_to_img`: command vid_to_img missing required key input"},
-        {"vid_to_img", zero_x, "invalid args `x` for command `vid_to_img`: invalid type: integer `0`, expected a string"},
-        {"vid_to_clip", numeric_audio, "invalid args `audio` for command `vid_to_clip`: invalid type: integer `1`, expected a boolean"},
-        {"showfile", {{"filename", nullptr}}, "invalid args `filename` for command `showfile`: invalid type: null, expected a string"},
-        {"filestat", json::object(), "invalid args `filename` for command `filestat`: command filestat missing required key filename"},
-        {"filestat", json::array({"/"}), "invalid args `filename` for command `filestat`: command filestat missing required key filename"},
+        {"vid_to_img", json::object(),
+            "invalid args `input` for command `vid_to_img`: command vid_to_img missing required key input"},
+        {"vid_to_img", zero_x,
+            "invalid args `x` for command `vid_to_img`: invalid type: integer `0`, expected a string"},
+        {"vid_to_clip", numeric_audio,
+            "invalid args `audio` for command `vid_to_clip`: invalid type: integer `1`, expected a boolean"},
+        {"showfile", {{"filename", nullptr}},
+            "invalid args `filename` for command `showfile`: invalid type: null, expected a string"},
+        {"filestat", json::object(),
+            "invalid args `filename` for command `filestat`: command filestat missing required key filename"},
+        {"filestat", json::array({"/"}),
+            "invalid args `filename` for command `filestat`: command filestat missing required key filename"},
         {"filestat", {{"filename", "/no/such/file"}}, "Failed to stat file"},
         {"vid_to_img", still_arguments(), "Source video does not exist"},
         {"frame_pictures", {{"input", "/v.mp4"}, {"time", "0us"}, {"count", 1}, {"width", 8193}, {"height", 1}},
@@ -237,15 +243,18 @@ TEST(Bridge, ReadsArgumentsInTheOrderOfTheCommandTable)
     json still = {{"h", 1}, {"w", 1}, {"y", 1}, {"x", 1}, {"time", 1}, {"output", 1}};
     json clip = {{"h", 1}, {"w", 1}, {"y", 1}, {"x", 1}, {"audio", "yes"}, {"duration", 1}};
     auto run = run_bridge({request(1, "vid_to_img", still), request(2, "vid_to_clip", clip)});
-    EXPECT_EQ(run.reply(1)["err"], "invalid args `input` for command `vid_to_img`: command vid_to_img missing required key input");
+    EXPECT_EQ(run.reply(1)["err"],
+        "invalid args `input` for command `vid_to_img`: command vid_to_img missing required key input");
     clip["input"] = "a";
     clip["output"] = "b";
     clip["start"] = "0us";
     run = run_bridge({request(2, "vid_to_clip", clip)});
-    EXPECT_EQ(run.reply(2)["err"], "invalid args `duration` for command `vid_to_clip`: invalid type: integer `1`, expected a string");
+    EXPECT_EQ(run.reply(2)["err"],
+        "invalid args `duration` for command `vid_to_clip`: invalid type: integer `1`, expected a string");
     clip["duration"] = "1us";
     run = run_bridge({request(3, "vid_to_clip", clip)});
-    EXPECT_EQ(run.reply(3)["err"], "invalid args `audio` for command `vid_to_clip`: invalid type: string \"yes\", expected a boolean");
+    EXPECT_EQ(run.reply(3)["err"],
+        "invalid args `audio` for command `vid_to_clip`: invalid type: string \"yes\", expected a boolean");
 }
 
 TEST(Bridge, AnswersTheQuickCommandsWithTheirValues)
@@ -364,8 +373,9 @@ TEST(Bridge, RunsTwoClipExportsSideBySide)
     test::make_video(dir / "in.ogv");
     std::vector<std::string> lines;
     for (int id : {1, 2}) {
-        json clip = {{"input", (dir / "in.ogv").string()}, {"output", (dir / ("clip" + std::to_string(id) + ".mp4")).string()},
-            {"start", "0us"}, {"duration", "2000000us"}, {"audio", true}, {"x", "0"}, {"y", "0"}, {"w", "1"}, {"h", "1"}};
+        json clip = {{"input", (dir / "in.ogv").string()},
+            {"output", (dir / ("clip" + std::to_string(id) + ".mp4")).string()}, {"start", "0us"},
+            {"duration", "2000000us"}, {"audio", true}, {"x", "0"}, {"y", "0"}, {"w", "1"}, {"h", "1"}};
         lines.push_back(request(id, "vid_to_clip", clip));
     }
     auto run = run_bridge(lines);
@@ -429,8 +439,10 @@ TEST(Bridge, AnswersEveryLineOfBadInputOnceAndEndsCleanly)
     EXPECT_EQ(run.reply(6)["err"], "Failed to stat file");
     EXPECT_EQ(run.reply(7), (json{{"id", 7}, {"ok", nullptr}}));
     EXPECT_EQ(run.reply(8)["err"], std::string("command file") + '\0' + "stat not found");
-    EXPECT_EQ(run.reply(9)["err"], "invalid args `filename` for command `filestat`: invalid type: integer `12`, expected a string");
-    EXPECT_EQ(run.reply(10)["err"], "invalid args `input` for command `vid_to_img`: invalid type: floating point `1.5`, expected a string");
+    EXPECT_EQ(run.reply(9)["err"],
+        "invalid args `filename` for command `filestat`: invalid type: integer `12`, expected a string");
+    EXPECT_EQ(run.reply(10)["err"],
+        "invalid args `input` for command `vid_to_img`: invalid type: floating point `1.5`, expected a string");
     EXPECT_EQ(run.reply(11)["err"], "Failed to stat file");
     EXPECT_EQ(run.reply(12)["err"], "command " + huge + " not found");
     EXPECT_EQ(run.reply(json{{"nested", {1}}})["err"], "command Filestat not found");
@@ -485,8 +497,8 @@ TEST(Bridge, AnswersTheQuickCommandsAtOnceWhileExportsRun)
     // this test instead of hanging it.
     fs::create_directory(dir / "bin");
     test::write_executable(dir / "bin/ffmpeg",
-        "#!/bin/sh\n[ \"$1\" = -version ] && exit 0\ni=0\nwhile [ ! -e '" + release.string()
-            + "' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i + 1)); done\n");
+        "#!/bin/sh\n[ \"$1\" = -version ] && exit 0\ni=0\nwhile [ ! -e '" + release.string() +
+            "' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i + 1)); done\n");
     test::write_file(dir / "in.mp4", "");
     BridgeProcess bridge({"PATH=" + (dir / "bin").string() + ":" + std::getenv("PATH")});
 
@@ -499,8 +511,8 @@ TEST(Bridge, AnswersTheQuickCommandsAtOnceWhileExportsRun)
         arguments["output"] = output + (id % 2 ? ".png" : ".mp4");
         ASSERT_TRUE(bridge.send(request(id, id % 2 ? "vid_to_img" : "vid_to_clip", arguments) + "\n"));
     }
-    ASSERT_TRUE(bridge.send(request(100, "is_ffmpeg_installed", json::object()) + "\n"
-        + request(101, "filestat", {{"filename", (dir / "in.mp4").string()}}) + "\n"));
+    ASSERT_TRUE(bridge.send(request(100, "is_ffmpeg_installed", json::object()) + "\n" +
+        request(101, "filestat", {{"filename", (dir / "in.mp4").string()}}) + "\n"));
 
     std::set<json> answered_first;
     for (int i = 0; i < 2; ++i) {
@@ -587,8 +599,8 @@ public:
         address.sun_family = AF_UNIX;
         std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
         m_socket.reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        if (!m_socket || ::bind(m_socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-            || ::listen(m_socket.get(), 64) != 0)
+        if (!m_socket || ::bind(m_socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(m_socket.get(), 64) != 0)
             throw std::runtime_error("cannot listen on " + path.string());
     }
 
@@ -607,8 +619,8 @@ TEST(Bridge, ShowfileOnASessionBusThatNeverAnswersHoldsUpNothing)
     BridgeProcess bridge({"DBUS_SESSION_BUS_ADDRESS=" + bus.address()});
 
     auto sent = std::chrono::steady_clock::now();
-    ASSERT_TRUE(bridge.send(request(1, "showfile", {{"filename", clip.string()}}) + "\n"
-        + request(2, "filestat", {{"filename", clip.string()}}) + "\n"));
+    ASSERT_TRUE(bridge.send(request(1, "showfile", {{"filename", clip.string()}}) + "\n" +
+        request(2, "filestat", {{"filename", clip.string()}}) + "\n"));
     auto showfile = bridge.next_reply();
     auto filestat = bridge.next_reply();
     // The limit within which showfile must answer, whatever the bus does; the filestat behind it

@@ -56,7 +56,8 @@ TEST(CommandArguments, DescribesWronglyTypedValues)
         if (!arguments["x"].is_string()) {
             auto x = string_argument(arguments, "vid_to_img", "x");
             ASSERT_FALSE(x) << c.value;
-            EXPECT_EQ(x.error().message, "invalid args `x` for command `vid_to_img`: " + description + ", expected a string");
+            EXPECT_EQ(
+                x.error().message, "invalid args `x` for command `vid_to_img`: " + description + ", expected a string");
         }
         if (!arguments["audio"].is_boolean()) {
             auto audio = boolean_argument(arguments, "vid_to_clip", "audio");
@@ -113,10 +114,11 @@ TEST(CommandArguments, OptionalBooleansAndListsOfTexts)
 
     EXPECT_EQ(string_list_argument(arguments, "test.drop", "paths").value(),
         (std::vector<std::string>{"/v/a.mp4", "/v/b c.mp4"}));
-    EXPECT_EQ(string_list_argument(json{{"paths", json::array()}}, "test.drop", "paths").value(),
-        std::vector<std::string>{});
-    for (auto [paths, reason] : {std::pair{R"("/v/a.mp4")", R"(invalid type: string "/v/a.mp4", expected a sequence of strings)"},
-             std::pair{R"(["/v/a.mp4", 2])", "invalid type: integer `2`, expected a string"}}) {
+    EXPECT_EQ(
+        string_list_argument(json{{"paths", json::array()}}, "test.drop", "paths").value(), std::vector<std::string>{});
+    for (auto [paths, reason] :
+        {std::pair{R"("/v/a.mp4")", R"(invalid type: string "/v/a.mp4", expected a sequence of strings)"},
+            std::pair{R"(["/v/a.mp4", 2])", "invalid type: integer `2`, expected a string"}}) {
         auto list = string_list_argument(json{{"paths", json::parse(paths)}}, "test.drop", "paths");
         ASSERT_FALSE(list) << paths;
         EXPECT_EQ(list.error().message, std::string("invalid args `paths` for command `test.drop`: ") + reason);

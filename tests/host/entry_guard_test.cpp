@@ -18,17 +18,20 @@ TEST(EntryGuard, TurnsAnythingThrownIntoOurOwnFailureText)
         EXPECT_FALSE(reply.ok);
         EXPECT_EQ(reply.value, "internal error");
     }
-    auto answered = guarded_reply({"command", "filestat"}, "internal error", [] { return Reply::failure("no such file"); });
+    auto answered =
+        guarded_reply({"command", "filestat"}, "internal error", [] { return Reply::failure("no such file"); });
     EXPECT_EQ(answered.value, "no such file");
 }
 
 TEST(EntryGuard, DeliversToAHandleThatThrowsWithoutPassingItOn)
 {
     int calls = 0;
-    deliver([&](Reply) {
-        ++calls;
-        throw std::runtime_error("gone");
-    }, Reply::success(nullptr));
+    deliver(
+        [&](Reply) {
+            ++calls;
+            throw std::runtime_error("gone");
+        },
+        Reply::success(nullptr));
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(run_guarded({"a task on a worker", {}}, [] { throw std::bad_alloc(); }));
     EXPECT_TRUE(run_guarded({"a task on a worker", {}}, [] {}));

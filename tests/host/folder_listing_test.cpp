@@ -8,8 +8,8 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
-#include <thread>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "host/folder_listing.h"
 #include "support/support.h"
@@ -141,7 +141,8 @@ TEST_F(FolderListingTest, EntersEveryFolderOnceHoweverLinksMeshThem)
     for (int from = 0; from < count; ++from) {
         for (int to = 0; to < count; ++to) {
             if (from != to)
-                fs::create_symlink("../m" + std::to_string(to), video + "/mesh/m" + std::to_string(from) + "/to" + std::to_string(to));
+                fs::create_symlink(
+                    "../m" + std::to_string(to), video + "/mesh/m" + std::to_string(from) + "/to" + std::to_string(to));
         }
     }
     // A link into the mesh stays empty: its folder is listed where it lies.
@@ -177,7 +178,8 @@ TEST_F(FolderListingTest, NeverListsOutsideWhenAFolderIsSwappedForALinkMidway)
     });
     std::function<bool(const std::vector<FolderEntry>&)> shows_outside = [&](const auto& listed) {
         return std::any_of(listed.begin(), listed.end(), [&](const FolderEntry& entry) {
-            return entry.name == "secret.mp4" || entry.name == "more" || (entry.children && shows_outside(*entry.children));
+            return entry.name == "secret.mp4" || entry.name == "more" ||
+                (entry.children && shows_outside(*entry.children));
         });
     };
     int outside = 0, listed = 0;
@@ -231,8 +233,10 @@ TEST_F(FolderListingTest, ConvertsToJson)
     nlohmann::json json = *entries;
     auto day1 = std::find_if(json.begin(), json.end(), [](const auto& item) { return item["name"] == "day1"; });
     ASSERT_NE(day1, json.end());
-    EXPECT_EQ(*day1, nlohmann::json::parse(R"({"path": ")" + video + R"(/trip/day1", "name": "day1",
-        "children": [{"path": ")" + video + R"(/trip/day1/c.mp4", "name": "c.mp4"}]})"));
+    EXPECT_EQ(*day1,
+        nlohmann::json::parse(R"({"path": ")" + video + R"(/trip/day1", "name": "day1",
+        "children": [{"path": ")" +
+            video + R"(/trip/day1/c.mp4", "name": "c.mp4"}]})"));
 }
 
 }  // namespace

@@ -94,7 +94,8 @@ TEST_F(GrantStoreTest, HostileFilesGrantNothingBeyondTheirSoundEntries)
     // Read only up to the NUL byte, this path would be "/" and grant the whole disk.
     test::write_file(data / ".persisted-scope-asset",
         R"([{"path": "/\u0000nothing", "kind": "recursive"}, {"path": "/etc\u0000", "kind": "folder"},
-            {"path": ")" + root + R"(/clip.mp4", "kind": "file"}])");
+            {"path": ")" +
+            root + R"(/clip.mp4", "kind": "file"}])");
     // A FIFO that no one writes: opening it for reading the usual way would wait for good.
     ASSERT_EQ(::mkfifo((data / ".persisted-scope").c_str(), 0600), 0);
     AccessScopes scopes;
@@ -117,7 +118,8 @@ TEST_F(GrantStoreTest, LargeFilesAreReadUpToABound)
     // the first `max_restored_grants` count.
     std::string many = "[";
     for (size_t i = 0; i < max_restored_grants + 500; ++i)
-        many += R"({"path": ")" + root + "/f" + std::to_string(i % (max_restored_grants - 10)) + R"(", "kind": "file"},)";
+        many +=
+            R"({"path": ")" + root + "/f" + std::to_string(i % (max_restored_grants - 10)) + R"(", "kind": "file"},)";
     many += R"({"path": ")" + root + R"(/last", "kind": "file"}])";
     test::write_file(data / ".persisted-scope", many);
     // Past the size bound the file is not read at all.
@@ -164,7 +166,8 @@ TEST(GrantEncoding, SkipsEntriesOfTheWrongShape)
 
 TEST(GrantEncoding, RoundTripsPathsThatNeedEscaping)
 {
-    std::vector<ScopeEntry> entries{{"/home/a/\"quoted\" \\ clip é.mp4", GrantKind::File}, {"/x", GrantKind::FolderDirect}};
+    std::vector<ScopeEntry> entries{
+        {"/home/a/\"quoted\" \\ clip é.mp4", GrantKind::File}, {"/x", GrantKind::FolderDirect}};
     EXPECT_EQ(decode_grants(encode_grants(entries))->entries, entries);
 }
 

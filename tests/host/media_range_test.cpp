@@ -20,7 +20,7 @@ TEST(MediaRange, AnswersEachFormOfRangeAgainstTheFileSize)
         {"bytes=0-99", 1000, 206, 0, 100, "bytes 0-99/1000"},
         {"bytes=500-500", 1000, 206, 500, 1, "bytes 500-500/1000"},
         {"bytes=900-5000", 1000, 206, 900, 100, "bytes 900-999/1000"},  // end clamped
-        {"bytes=0-", 1000, 206, 0, 1000, "bytes 0-999/1000"},  // a player's first request
+        {"bytes=0-", 1000, 206, 0, 1000, "bytes 0-999/1000"},           // a player's first request
         {"bytes=999-", 1000, 206, 999, 1, "bytes 999-999/1000"},
         {"bytes=-100", 1000, 206, 900, 100, "bytes 900-999/1000"},
         {"bytes=-5000", 1000, 206, 0, 1000, "bytes 0-999/1000"},

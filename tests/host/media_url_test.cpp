@@ -37,8 +37,8 @@ TEST(MediaUrl, ReadsTheRequestPathOnlyUnderTheToken)
         {prefix + "%2Fa%2Fb.mp4", Outcome::File, "/a/b.mp4"},
         {prefix + "/a/b.mp4", Outcome::File, "/a/b.mp4"},  // plain slashes serve as well
         {prefix + "%2Fa%2F..%2F..%2Fetc%2Fpasswd", Outcome::File, "/a/../../etc/passwd"},  // the scope resolves it
-        {prefix + "..%2Fetc%2Fpasswd", Outcome::Malformed, ""},  // not absolute
-        {prefix + "%252Fetc%252Fpasswd", Outcome::Malformed, ""},  // decoded once only
+        {prefix + "..%2Fetc%2Fpasswd", Outcome::Malformed, ""},                            // not absolute
+        {prefix + "%252Fetc%252Fpasswd", Outcome::Malformed, ""},                          // decoded once only
         {prefix + "%2Fa%00.mp4", Outcome::Malformed, ""},
         {prefix + "%2Fa%G1", Outcome::Malformed, ""},
         {prefix, Outcome::Malformed, ""},

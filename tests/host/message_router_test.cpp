@@ -18,9 +18,8 @@ protected:
     MessageRouterTest()
     {
         operations.add("echo", [](const json& arguments, ReplyHandle reply) { reply(Reply::success(arguments)); });
-        operations.add("throws", [](const json& arguments, ReplyHandle) {
-            throw std::runtime_error("library text " + arguments.dump());
-        });
+        operations.add("throws",
+            [](const json& arguments, ReplyHandle) { throw std::runtime_error("library text " + arguments.dump()); });
     }
 
     // The reply of a message that is answered before route returns.
@@ -46,12 +45,14 @@ TEST_F(MessageRouterTest, SendsCommandsToTheBridge)
 {
     TempDir folder;
     write_file(folder / "a.mp4", "12345");
-    auto stat = route({{"kind", "command"}, {"name", "filestat"}, {"args", {{"filename", (folder / "a.mp4").string()}}}});
+    auto stat =
+        route({{"kind", "command"}, {"name", "filestat"}, {"args", {{"filename", (folder / "a.mp4").string()}}}});
     ASSERT_TRUE(stat.ok) << stat.value;
     EXPECT_EQ(stat.value.at(1), 5);
 
     auto missing = route({{"kind", "command"}, {"name", "filestat"}});
-    EXPECT_EQ(missing.value, "invalid args `filename` for command `filestat`: command filestat missing required key filename");
+    EXPECT_EQ(missing.value,
+        "invalid args `filename` for command `filestat`: command filestat missing required key filename");
     EXPECT_EQ(route({{"kind", "command"}, {"name", "nope"}, {"args", {}}}).value, "command nope not found");
 }
 

@@ -76,7 +76,8 @@ TEST(RequestLine, ReadsTheIdAsWrittenAndRefusesWhatIsNoRequest)
         std::string error;
     } cases[] = {
         {"{\"id\": " + nested(70'000) + ", \"cmd\": \"filestat\"}", "null", "malformed request: nested deeper"},
-        {R"({"id": 3, "cmd": "filestat", "args": {"filename": 1e400}})", "null", "malformed request: a number out of range"},
+        {R"({"id": 3, "cmd": "filestat", "args": {"filename": 1e400}})", "null",
+            "malformed request: a number out of range"},
         {std::string("{\"id\": 4, \"cmd\": \"filestat\"}") + '\0' + "{", "null", "malformed request: a NUL byte"},
         {"[1]", "null", "malformed request: not a JSON object"},
         {R"({"id": {"a": [1]}, "cmd": 7})", R"({"a": [1]})", "malformed request: \"cmd\" is not a string"},
@@ -95,9 +96,9 @@ TEST(RequestLine, ReadsTheIdAsWrittenAndRefusesWhatIsNoRequest)
 // given back must be JSON that reads as the id in the value.
 std::string damaged(std::mt19937& random, const std::vector<std::string>& corpus)
 {
-    static const std::vector<std::string> tokens = {"{", "}", "[", "]", "\"", "\\", ",", ":", std::string(1, '\0'), "\xff", "\xc3",
-        "1e400", "-1e999", "123456789012345678901234567890", "\\u0000", "\\ud800", "null", "true", "0.", "-", " ",
-        "\"id\":", "\"cmd\":", "\"args\":", nested(300), std::string(150, '{')};
+    static const std::vector<std::string> tokens = {"{", "}", "[", "]", "\"", "\\", ",", ":", std::string(1, '\0'),
+        "\xff", "\xc3", "1e400", "-1e999", "123456789012345678901234567890", "\\u0000", "\\ud800", "null", "true", "0.",
+        "-", " ", "\"id\":", "\"cmd\":", "\"args\":", nested(300), std::string(150, '{')};
     auto pick = [&](std::size_t size) { return std::uniform_int_distribution<std::size_t>(0, size)(random); };
     std::string text = corpus[pick(corpus.size() - 1)];
     for (std::size_t edits = 1 + pick(4); edits > 0; --edits) {

@@ -17,11 +17,13 @@ PrivateSessionBus::PrivateSessionBus(const fs::path& folder)
 {
     // No service folders: a name that nobody owns fails at once instead of starting a program.
     auto config = folder / "session-bus.conf";
-    write_file(config, R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+    write_file(config,
+        R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
-  <listen>unix:dir=)" + folder.string() + R"(</listen>
+  <listen>unix:dir=)" +
+            folder.string() + R"(</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
@@ -106,10 +108,10 @@ FakeFileManager::FakeFileManager(const std::string& bus_address)
     m_thread = std::thread([this] { g_main_loop_run(m_loop); });
 
     // 4: do not queue behind another owner; 1: we own the name now.
-    g_autoptr(GVariant) owned = g_dbus_connection_call_sync(m_connection, "org.freedesktop.DBus",
-        "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-        g_variant_new("(su)", "org.freedesktop.FileManager1", 4u), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE,
-        -1, nullptr, &error);
+    g_autoptr(GVariant) owned =
+        g_dbus_connection_call_sync(m_connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+            "org.freedesktop.DBus", "RequestName", g_variant_new("(su)", "org.freedesktop.FileManager1", 4u),
+            G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
     guint32 result = 0;
     if (owned)
         g_variant_get(owned, "(u)", &result);
@@ -145,10 +147,10 @@ RecordingDefaultApplication::RecordingDefaultApplication(const fs::path& folder)
     fs::create_directories(folder / "data/applications");
     fs::create_directories(folder / "config");
     write_executable(folder / "record", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + (folder / "opened").string() + "'\n");
-    std::string types[] = {"inode/directory", "video/mp4", "application/octet-stream", "application/x-zerosize",
-        "text/plain"};
-    std::string desktop_entry = "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + (folder / "record").string()
-        + " %f\nMimeType=";
+    std::string types[] = {
+        "inode/directory", "video/mp4", "application/octet-stream", "application/x-zerosize", "text/plain"};
+    std::string desktop_entry =
+        "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + (folder / "record").string() + " %f\nMimeType=";
     std::string defaults = "[Default Applications]\n";
     for (const auto& type : types) {
         desktop_entry += type + ";";

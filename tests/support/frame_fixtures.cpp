@@ -68,7 +68,10 @@ std::string ffmpeg_log(const std::vector<std::string>& arguments)
 std::vector<FrameFixture> frame_fixtures()
 {
     std::vector<FrameFixture> fixtures{
-        {"h264_b_frames.mp4", [](const fs::path& path) { run_ffmpeg(join({test_source(30, 2), sound(2), h264, {"-shortest", path}})); }},
+        {"h264_b_frames.mp4",
+            [](const fs::path& path) {
+                run_ffmpeg(join({test_source(30, 2), sound(2), h264, {"-shortest", path}}));
+            }},
         // The video track starts 0.2 s after the sound, behind an empty edit.
         {"h264_late_video.mp4",
             [](const fs::path& path) {
@@ -88,16 +91,21 @@ std::vector<FrameFixture> frame_fixtures()
         // Steps of 33 to 49 ms, kept exact by a millisecond time base all the way through.
         {"h264_variable_rate.mp4",
             [](const fs::path& path) {
-                run_ffmpeg(join({test_source(30, 2), {"-vf", "settb=1/1000,setpts=N*33+mod(N*N\\,17)", "-fps_mode",
-                    "passthrough", "-enc_time_base", "1/1000"}, h264, {path}}));
+                run_ffmpeg(join({test_source(30, 2),
+                    {"-vf", "settb=1/1000,setpts=N*33+mod(N*N\\,17)", "-fps_mode", "passthrough", "-enc_time_base",
+                        "1/1000"},
+                    h264, {path}}));
             }},
         // MPEG-TS starts its clock at 1.4 s or so, and has no index to seek to key frames by.
         {"h264.ts",
-            [](const fs::path& path) { run_ffmpeg(join({test_source(30, 2), sound(2), h264, {"-g", "20", "-shortest", path}})); }},
+            [](const fs::path& path) {
+                run_ffmpeg(join({test_source(30, 2), sound(2), h264, {"-g", "20", "-shortest", path}}));
+            }},
         // The same with a time code before every packet, as camcorders write it.
         {"h264.m2ts",
             [](const fs::path& path) {
-                run_ffmpeg(join({test_source(30, 2), sound(2), h264, {"-g", "20", "-shortest", "-mpegts_m2ts_mode", "1", path}}));
+                run_ffmpeg(join(
+                    {test_source(30, 2), sound(2), h264, {"-g", "20", "-shortest", "-mpegts_m2ts_mode", "1", path}}));
             }},
         // AVI holds no presentation times for MPEG-4 Part 2 with B-frames.
         {"mpeg4_b_frames.avi",
@@ -105,18 +113,21 @@ std::vector<FrameFixture> frame_fixtures()
                 run_ffmpeg(join({test_source(25, 3), {"-c:v", "mpeg4", "-bf", "2", "-g", "250", path}}));
             }},
         {"mpeg4.avi",
-            [](const fs::path& path) { run_ffmpeg(join({test_source(25, 3), {"-c:v", "mpeg4", "-g", "250", path}})); }},
+            [](const fs::path& path) {
+                run_ffmpeg(join({test_source(25, 3), {"-c:v", "mpeg4", "-g", "250", path}}));
+            }},
         {"vp9.webm",
             [](const fs::path& path) {
-                run_ffmpeg(join({test_source(30, 2), {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", path}}));
+                run_ffmpeg(join(
+                    {test_source(30, 2), {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", path}}));
             }},
     };
     if (has_encoder("libx265")) {
-        fixtures.push_back({"hevc.mp4", [](const fs::path& path) {
-                                run_ffmpeg(join({test_source(30, 2),
-                                    {"-c:v", "libx265", "-x265-params", "log-level=error", "-bf", "3", "-pix_fmt",
-                                        "yuv420p", path}}));
-                            }});
+        fixtures.push_back(
+            {"hevc.mp4", [](const fs::path& path) {
+                 run_ffmpeg(join({test_source(30, 2),
+                     {"-c:v", "libx265", "-x265-params", "log-level=error", "-bf", "3", "-pix_fmt", "yuv420p", path}}));
+             }});
     }
     return fixtures;
 }
@@ -130,7 +141,8 @@ bool has_encoder(const std::string& name)
 std::vector<double> decoded_frame_times(const fs::path& path)
 {
     // "-vsync 0" passes every decoded frame with its own time, as the still export does.
-    auto log = ffmpeg_log({"-copyts", "-i", path, "-map", "0:v:0", "-vsync", "0", "-vf", "showinfo", "-f", "null", "-"});
+    auto log =
+        ffmpeg_log({"-copyts", "-i", path, "-map", "0:v:0", "-vsync", "0", "-vf", "showinfo", "-f", "null", "-"});
     std::optional<TimeBase> time_base;
     std::int64_t start = 0;
     std::vector<double> times;

@@ -92,30 +92,27 @@ std::string trim(std::string text)
 
 std::string probe_size(const fs::path& path)
 {
-    return trim(run_command({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
-                                "stream=width,height", "-of", "csv=s=x:p=0", path.string()})
+    return trim(run_command({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries", "stream=width,height",
+                                "-of", "csv=s=x:p=0", path.string()})
                     .output);
 }
 
 std::string probe_stream_types(const fs::path& path)
 {
-    return run_command({"ffprobe", "-v", "error", "-show_entries", "stream=codec_type", "-of", "csv=p=0",
-                           path.string()})
+    return run_command(
+        {"ffprobe", "-v", "error", "-show_entries", "stream=codec_type", "-of", "csv=p=0", path.string()})
         .output;
 }
 
 double probe_duration(const fs::path& path)
 {
-    auto text = run_command({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0",
-                                path.string()})
-                    .output;
+    auto text =
+        run_command({"ffprobe", "-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", path.string()})
+            .output;
     return std::strtod(text.c_str(), nullptr);
 }
 
-void write_file(const fs::path& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary) << content;
-}
+void write_file(const fs::path& path, const std::string& content) { std::ofstream(path, std::ios::binary) << content; }
 
 std::string read_file(const fs::path& path)
 {
@@ -128,8 +125,9 @@ std::string read_file(const fs::path& path)
 void write_executable(const fs::path& path, const std::string& content)
 {
     write_file(path, content);
-    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                           fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(path,
+        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+            fs::perms::others_exec);
 }
 
 }  // namespace snibo::test
