@@ -4,12 +4,12 @@ RELEASE_BUILD := build
 TEST_BUILD := build-test
 ASAN_BUILD := build-asan
 
-.PHONY: run test bench deps interface build build-test build-asan test-interface lint-interface test-cpp test-asan test-e2e
+.PHONY: run test bench deps interface build build-test build-asan test-interface lint-interface lint-cpp test-cpp test-asan test-e2e
 
 run: build
 	./$(RELEASE_BUILD)/snibo
 
-test: test-interface lint-interface test-cpp test-asan test-e2e
+test: test-interface lint-interface lint-cpp test-cpp test-asan test-e2e
 
 deps:
 	@scripts/bootstrap
@@ -39,6 +39,12 @@ test-interface: deps
 # Import directions and TypeScript's lint rules; any finding, a warning too, fails.
 lint-interface: deps
 	@npm run --silent lint
+
+# The C++ style and clang-tidy's fault-finding checks over the program's sources; any finding fails.
+lint-cpp: build-test
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+	@run-clang-tidy -quiet -p $(TEST_BUILD) -j $$(nproc) '$(CURDIR)/(engine|host)/' >$(TEST_BUILD)/clang-tidy.log 2>&1 \
+		|| { grep -E 'error:|warning:' $(TEST_BUILD)/clang-tidy.log; exit 1; }
 
 test-cpp: build-test
 	@ctest --test-dir $(TEST_BUILD) --output-on-failure -j2

@@ -110,7 +110,7 @@ Result<std::vector<std::string>> frame_pictures(const FfmpegLocation& ffmpeg, co
 {
     if (auto source = check_source(request.input); !source)
         return source.error();
-    for (auto check : {check_range("count", request.count, most_frame_pictures),
+    for (const auto& check : {check_range("count", request.count, most_frame_pictures),
              check_range("width", request.width, largest_picture_side),
              check_range("height", request.height, largest_picture_side)}) {
         if (!check)

@@ -53,7 +53,7 @@ void CommandBridge::dispatch(const std::string& name, nlohmann::json arguments, 
     bool handed_over = false;
     EntryPoint entry{"command", name};
     Reply answer = guarded_reply(entry, internal_error, [&] {
-        if (auto work = worker_command(name, std::move(arguments))) {
+        if (auto work = worker_command(name, arguments)) {
             m_pool.submit([reply, name, work = std::move(work)] {
                 deliver(reply, guarded_reply({"command", name}, internal_error, work));
             });
@@ -66,7 +66,7 @@ void CommandBridge::dispatch(const std::string& name, nlohmann::json arguments, 
         deliver(reply, std::move(answer));
 }
 
-std::function<Reply()> CommandBridge::worker_command(const std::string& name, nlohmann::json&& arguments) const
+std::function<Reply()> CommandBridge::worker_command(const std::string& name, const nlohmann::json& arguments) const
 {
     // Each task holds copies of what it needs: it may outlive this call by minutes.
     if (name == "is_ffmpeg_installed")
@@ -74,19 +74,19 @@ std::function<Reply()> CommandBridge::worker_command(const std::string& name, nl
     if (name == "install_ffmpeg")
         return [setup = m_context.install] { return from_status(install_ffmpeg(setup)); };
     if (name == "vid_to_img") {
-        return [ffmpeg = m_context.ffmpeg, arguments = std::move(arguments)] {
+        return [ffmpeg = m_context.ffmpeg, arguments] {
             auto request = still_request(arguments);
             return request ? from_status(vid_to_img(ffmpeg, *request)) : Reply::failure(request.error().message);
         };
     }
     if (name == "vid_to_clip") {
-        return [ffmpeg = m_context.ffmpeg, arguments = std::move(arguments)] {
+        return [ffmpeg = m_context.ffmpeg, arguments] {
             auto request = clip_request(arguments);
             return request ? from_status(vid_to_clip(ffmpeg, *request)) : Reply::failure(request.error().message);
         };
     }
     if (name == "frame_times") {
-        return [ffmpeg = m_context.ffmpeg, arguments = std::move(arguments)] {
+        return [ffmpeg = m_context.ffmpeg, arguments] {
             auto input = string_argument(arguments, "frame_times", "input");
             if (!input)
                 return Reply::failure(input.error().message);
@@ -95,7 +95,7 @@ std::function<Reply()> CommandBridge::worker_command(const std::string& name, nl
         };
     }
     if (name == "frame_pictures") {
-        return [ffmpeg = m_context.ffmpeg, arguments = std::move(arguments)] {
+        return [ffmpeg = m_context.ffmpeg, arguments] {
             auto request = frame_pictures_request(arguments);
             if (!request)
                 return Reply::failure(request.error().message);

@@ -35,7 +35,7 @@ public:
 private:
     // The work of a worker-pool command, which takes the arguments over; empty, leaving the
     // arguments alone, for any other name.
-    std::function<Reply()> worker_command(const std::string& name, nlohmann::json&& arguments) const;
+    std::function<Reply()> worker_command(const std::string& name, const nlohmann::json& arguments) const;
     // filestat, showfile and the answer to an unknown name.
     Reply run_on_caller(const std::string& name, const nlohmann::json& arguments) const;
 

@@ -42,7 +42,7 @@ void run_chooser(GtkFileChooserNative* chooser, std::function<void(GtkFileChoose
 {
     using Done = std::function<void(GtkFileChooser*)>;
     connect_owned(chooser, "response", G_CALLBACK(+[](GtkFileChooserNative* dialog, int response, Done* done) {
-        g_autoptr(GtkFileChooserNative) owned = dialog;
+        [[maybe_unused]] g_autoptr(GtkFileChooserNative) owned = dialog;
         (*done)(response == GTK_RESPONSE_ACCEPT ? GTK_FILE_CHOOSER(dialog) : nullptr);
     }),
         std::move(done));
