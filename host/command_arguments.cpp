@@ -52,6 +52,14 @@ Result<std::string> string_argument(const nlohmann::json& arguments, std::string
     return (*value)->get<std::string>();
 }
 
+Result<nlohmann::json> any_argument(const nlohmann::json& arguments, std::string_view command, std::string_view name)
+{
+    auto value = find_argument(arguments, command, name);
+    if (!value)
+        return value.error();
+    return **value;
+}
+
 Result<bool> boolean_argument(const nlohmann::json& arguments, std::string_view command, std::string_view name)
 {
     auto value = find_argument(arguments, command, name);

@@ -15,6 +15,9 @@ namespace snibo {
 // key is absent or its value is not a JSON string.
 Result<std::string> string_argument(const nlohmann::json& arguments, std::string_view command, std::string_view name);
 
+// As string_argument, for a value of any kind.
+Result<nlohmann::json> any_argument(const nlohmann::json& arguments, std::string_view command, std::string_view name);
+
 // As string_argument, for a JSON boolean.
 Result<bool> boolean_argument(const nlohmann::json& arguments, std::string_view command, std::string_view name);
 

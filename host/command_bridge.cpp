@@ -46,14 +46,14 @@ nlohmann::json pictures_reply(const std::vector<std::string>& pictures)
 
 CommandBridge::CommandBridge(BridgeContext context, WorkerPool& pool) : m_context(std::move(context)), m_pool(pool) {}
 
-void CommandBridge::dispatch(const std::string& name, nlohmann::json arguments, ReplyHandle reply) noexcept
+void CommandBridge::dispatch(const std::string& name, nlohmann::json arguments, ReplyHandle reply, Task task) noexcept
 {
     // Until the pool has taken the task, the reply is ours to give, also when making the task
     // fails; once it has, the task alone answers.
     bool handed_over = false;
     EntryPoint entry{"command", name};
     Reply answer = guarded_reply(entry, internal_error, [&] {
-        if (auto work = worker_command(name, arguments)) {
+        if (auto work = worker_command(name, arguments, task)) {
             m_pool.submit([reply, name, work = std::move(work)] {
                 deliver(reply, guarded_reply({"command", name}, internal_error, work));
             });
@@ -66,7 +66,8 @@ void CommandBridge::dispatch(const std::string& name, nlohmann::json arguments, 
         deliver(reply, std::move(answer));
 }
 
-std::function<Reply()> CommandBridge::worker_command(const std::string& name, const nlohmann::json& arguments) const
+std::function<Reply()> CommandBridge::worker_command(
+    const std::string& name, const nlohmann::json& arguments, Task& task)
 {
     // Each task holds copies of what it needs: it may outlive this call by minutes.
     if (name == "is_ffmpeg_installed")
@@ -74,15 +75,20 @@ std::function<Reply()> CommandBridge::worker_command(const std::string& name, co
     if (name == "install_ffmpeg")
         return [setup = m_context.install] { return from_status(install_ffmpeg(setup)); };
     if (name == "vid_to_img") {
-        return [ffmpeg = m_context.ffmpeg, arguments] {
+        return [this, ffmpeg = m_context.ffmpeg, arguments, id = task.id, cancel = start_export(task.id)] {
             auto request = still_request(arguments);
-            return request ? from_status(vid_to_img(ffmpeg, *request)) : Reply::failure(request.error().message);
+            auto status = request ? vid_to_img(ffmpeg, *request, cancel.get()) : Status(request.error());
+            end_export(id, cancel);
+            return from_status(status);
         };
     }
     if (name == "vid_to_clip") {
-        return [ffmpeg = m_context.ffmpeg, arguments] {
+        return [this, ffmpeg = m_context.ffmpeg, arguments, id = task.id, cancel = start_export(task.id),
+                   on_progress = std::move(task.on_progress)] {
             auto request = clip_request(arguments);
-            return request ? from_status(vid_to_clip(ffmpeg, *request)) : Reply::failure(request.error().message);
+            auto status = request ? vid_to_clip(ffmpeg, *request, cancel.get(), on_progress) : Status(request.error());
+            end_export(id, cancel);
+            return from_status(status);
         };
     }
     if (name == "frame_times") {
@@ -106,8 +112,14 @@ std::function<Reply()> CommandBridge::worker_command(const std::string& name, co
     return {};
 }
 
-Reply CommandBridge::run_on_caller(const std::string& name, const nlohmann::json& arguments) const
+Reply CommandBridge::run_on_caller(const std::string& name, const nlohmann::json& arguments)
 {
+    if (name == "cancel") {
+        auto id = any_argument(arguments, name, "id");
+        if (!id)
+            return Reply::failure(id.error().message);
+        return Reply::success(cancel(*id));
+    }
     if (name == "filestat") {
         auto filename = string_argument(arguments, name, "filename");
         if (!filename)
@@ -126,6 +138,48 @@ Reply CommandBridge::run_on_caller(const std::string& name, const nlohmann::json
         return Reply::success(nullptr);
     }
     return Reply::failure(unknown_command_error(name));
+}
+
+CommandBridge::CancelFlag CommandBridge::start_export(const nlohmann::json& id)
+{
+    auto flag = std::make_shared<std::atomic<bool>>(false);
+    std::lock_guard lock(m_exports_mutex);
+    m_exports.emplace(id.dump(), flag);
+    return flag;
+}
+
+void CommandBridge::end_export(const nlohmann::json& id, const CancelFlag& flag)
+{
+    std::lock_guard lock(m_exports_mutex);
+    auto [first, last] = m_exports.equal_range(id.dump());
+    for (auto at = first; at != last; ++at) {
+        if (at->second == flag) {
+            m_exports.erase(at);
+            break;
+        }
+    }
+    m_export_ended.notify_all();
+}
+
+bool CommandBridge::cancel(const nlohmann::json& id)
+{
+    // A request without an id cannot be named, so null names none.
+    if (id.is_null())
+        return false;
+    std::lock_guard lock(m_exports_mutex);
+    auto [first, last] = m_exports.equal_range(id.dump());
+    bool stopped = false;
+    for (auto at = first; at != last; ++at)
+        stopped = !at->second->exchange(true) || stopped;
+    return stopped;
+}
+
+void CommandBridge::cancel_all(std::chrono::milliseconds patience)
+{
+    std::unique_lock lock(m_exports_mutex);
+    for (auto& [id, flag] : m_exports)
+        flag->store(true);
+    m_export_ended.wait_for(lock, patience, [this] { return m_exports.empty(); });
 }
 
 }  // namespace snibo

@@ -26,9 +26,11 @@ RequestLine read_request_line(std::string_view line)
     if (!command->is_string())
         return malformed("\"cmd\" is not a string");
     auto arguments = value->find("args");
+    auto progress = value->find("progress");
     result.request = CommandRequest{
         .name = command->get<std::string>(),
         .arguments = arguments == value->end() ? nlohmann::json() : std::move(*arguments),
+        .progress = progress != value->end() && *progress == true,
     };
     return result;
 }

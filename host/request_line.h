@@ -1,4 +1,5 @@
-// One request line of the windowless bridge: {"id": ID, "cmd": NAME, "args": {...}}.
+// One request line of the windowless bridge: {"id": ID, "cmd": NAME, "args": {...}}, and
+// optionally "progress": true.
 #pragma once
 
 #include <string>
@@ -13,6 +14,7 @@ namespace snibo {
 struct CommandRequest {
     std::string name;
     nlohmann::json arguments;  // null when the line has no "args"
+    bool progress = false;     // "progress": true asks for progress lines before the reply
 };
 
 struct RequestLine {

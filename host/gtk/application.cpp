@@ -2,9 +2,12 @@
 
 #include <sys/resource.h>
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -27,12 +30,17 @@
 #include "host/gtk/web_view.h"
 #include "host/gtk/window_operations.h"
 #include "host/message_router.h"
+#include "host/page_event.h"
 #include "host/shell_operations.h"
 #include "host/worker_pool.h"
 
 namespace snibo {
 
 namespace {
+
+// How long quitting waits for running exports to stop FFmpeg (which is killed after two
+// seconds) and remove their partial output.
+constexpr std::chrono::seconds exports_stop_patience(5);
 
 // Reverse-domain name of the application; it also names the application's data folder.
 constexpr const char* application_id = "app.snibo.Snibo";
@@ -49,7 +57,11 @@ struct Application {
         with_test_overrides(make_bridge_context([](const std::string& file_url) { reveal_in_file_manager(file_url); })),
         pool};
     ShellOperations operations;
-    MessageRouter router{bridge, operations};
+    MessageRouter router{bridge, operations, [this](const nlohmann::json& task, double done, double total) {
+                             if (channel)
+                                 channel->post_script(page_event_script(
+                                     "export-progress", {{"task", task}, {"done", done}, {"total", total}}));
+                         }};
     std::unique_ptr<MediaServer> media;
     GtkWindow* window = nullptr;
     WebKitWebView* view = nullptr;
@@ -147,9 +159,21 @@ int run_application(int argc, char** argv)
     auto built = build_window(*app, hooks);
     if (!built)
         return fail(built.error().message);
+    // A request to end the process ends it as closing the window does.
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        g_unix_signal_add(
+            signal,
+            +[](gpointer) -> gboolean {
+                gtk_main_quit();
+                return G_SOURCE_REMOVE;
+            },
+            nullptr);
+    }
     gtk_main();
 
-    // Exports and installations still running are not waited for.
+    // Exports still running stop and remove what they wrote: no FFmpeg outlives the window.
+    // Installations are not waited for.
+    app->bridge.cancel_all(exports_stop_patience);
     std::fflush(nullptr);
     std::_Exit(EXIT_SUCCESS);
 }

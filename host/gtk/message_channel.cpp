@@ -79,4 +79,20 @@ void MessageChannel::run_script(const std::string& script)
     webkit_web_view_evaluate_javascript(m_view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
+void MessageChannel::post_script(std::string script)
+{
+    struct Pending {
+        MessageChannel* channel;
+        std::string script;
+    };
+    g_main_context_invoke_full(
+        nullptr, G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            auto* pending = static_cast<Pending*>(data);
+            pending->channel->run_script(pending->script);
+            return G_SOURCE_REMOVE;
+        },
+        new Pending{this, std::move(script)}, [](gpointer data) { delete static_cast<Pending*>(data); });
+}
+
 }  // namespace snibo

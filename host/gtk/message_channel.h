@@ -27,6 +27,9 @@ public:
     // Runs a script in the page, as the host's way of dispatching events to it.
     void run_script(const std::string& script);
 
+    // As run_script, from any thread: the script runs on the main thread soon after.
+    void post_script(std::string script);
+
 private:
     static gboolean on_message(
         WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, MessageChannel* self);

@@ -1,9 +1,11 @@
 // The command bridge without a window: one JSON request per line on standard input, one JSON
 // reply per line on standard output, in the order the replies arrive.
 //
-//   request: {"id": ID, "cmd": NAME, "args": {...}}
-//   reply:   {"id": ID, "ok": VALUE}  or  {"id": ID, "err": TEXT}
+//   request:  {"id": ID, "cmd": NAME, "args": {...}}, with "progress": true for progress lines
+//   progress: {"id": ID, "progress": {"done": SECONDS, "total": SECONDS}}, before the reply
+//   reply:    {"id": ID, "ok": VALUE}  or  {"id": ID, "err": TEXT}
 //
+// {"cmd": "cancel", "args": {"id": ID}} stops the export of request ID, waiting or running.
 // filestat and showfile are answered at once, as in the window; a showfile's reveal goes on in
 // the background. Ends when standard input ends, every request has been answered and every reveal
 // is over (each within a few seconds).
@@ -71,19 +73,27 @@ public:
         auto dump = [](const nlohmann::json& value) {
             return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         };
-        std::string line = "{\"id\":" + id + (reply.ok ? ",\"ok\":" : ",\"err\":") + dump(reply.value) + "}\n";
-        {
-            std::lock_guard lock(m_mutex);
-            // A reader that has gone away makes these fail, which is no reason to stop answering.
-            std::fwrite(line.data(), 1, line.size(), stdout);
-            std::fflush(stdout);
-        }
+        write_line("{\"id\":" + id + (reply.ok ? ",\"ok\":" : ",\"err\":") + dump(reply.value) + "}\n");
         m_unanswered.end();
+    }
+
+    void write_progress(const std::string& id, double done, double total)
+    {
+        nlohmann::json progress{{"done", done}, {"total", total}};
+        write_line("{\"id\":" + id + ",\"progress\":" + progress.dump() + "}\n");
     }
 
     void wait_until_all_answered() { m_unanswered.wait_until_none(); }
 
 private:
+    void write_line(const std::string& line)
+    {
+        std::lock_guard lock(m_mutex);
+        // A reader that has gone away makes these fail, which is no reason to stop answering.
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fflush(stdout);
+    }
+
     std::mutex m_mutex;
     Outstanding m_unanswered;
 };
@@ -101,8 +111,15 @@ void handle_line(std::string_view line, snibo::CommandBridge& bridge, ReplyWrite
         writer.write(read.id, Reply::failure(read.request.error().message));
         return;
     }
-    bridge.dispatch(read.request->name, std::move(read.request->arguments),
-        [&writer, id = std::move(read.id)](Reply reply) { writer.write(id, reply); });
+    // The request's own id names it for a cancel, written as any JSON value names it.
+    snibo::Task task{.id = nlohmann::json::parse(read.id), .on_progress = {}};
+    if (read.request->progress) {
+        task.on_progress = [&writer, id = read.id](
+                               double done, double total) { writer.write_progress(id, done, total); };
+    }
+    bridge.dispatch(
+        read.request->name, std::move(read.request->arguments),
+        [&writer, id = std::move(read.id)](Reply reply) { writer.write(id, reply); }, std::move(task));
 }
 
 bool is_blank(const std::string& line) { return line.find_first_not_of(" \t\r") == std::string::npos; }

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "engine/clip_export.h"
@@ -290,6 +291,39 @@ TEST_F(Export, FfmpegBesideTheExecutableIsPreferredAndGetsTheLogLevelFirst)
             "\n");
     EXPECT_TRUE(output.starts_with("file:" + (dir / ".out.partial-").string())) << output;
     EXPECT_TRUE(output.ends_with(".mp4\n")) << output;
+}
+
+TEST_F(Export, AFailedRunLeavesNoneOfWhatItWroteAndKeepsWhatWasThere)
+{
+    auto source = make_source();
+    // Writes its output (numbered files 1 and 2 for a sequence), then fails.
+    auto ffmpeg = fake_ffmpeg(
+        "for a; do last=$a; done\nout=${last#file:}\n"
+        "case $out in *%d*) echo one > \"${out%%%d*}1${out##*%d}\"; echo two > \"${out%%%d*}2${out##*%d}\";;\n"
+        "*) echo half > \"$out\";; esac\necho '[error] broken' >&2\nexit 1\n");
+    test::write_file(dir / "clip.mp4", "old");
+    test::write_file(dir / "frame9.png", "someone else's");
+    auto clip = [&](const fs::path& output) {
+        return vid_to_clip(ffmpeg,
+            {.input = source,
+                .output = output,
+                .start = "0us",
+                .duration = "1000000us",
+                .audio = Audio::Keep,
+                .crop = whole_frame});
+    };
+    for (const auto& output : {dir / "clip.mp4", dir / "frame%d.png"}) {
+        auto status = clip(output);
+        ASSERT_FALSE(status);
+        EXPECT_EQ(status.error().message, "[error] broken");
+    }
+    auto still = vid_to_img(ffmpeg, {.input = source, .output = dir / "still.png", .time = "0us", .crop = whole_frame});
+    ASSERT_FALSE(still);
+    EXPECT_EQ(test::read_file(dir / "clip.mp4"), "old");
+    std::set<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"bin", "clip.mp4", "frame9.png", "source.ogv"}));
 }
 
 TEST_F(Export, ErrorLinesDecideThenHowFfmpegEnded)

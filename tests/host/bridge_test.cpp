@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -531,6 +533,80 @@ TEST(Bridge, AnswersTheQuickCommandsAtOnceWhileExportsRun)
         exported.insert(reply->at("id"));
     }
     EXPECT_EQ(exported.size(), static_cast<size_t>(exports));
+    EXPECT_EQ(bridge.wait(), 0);
+}
+
+// Whether any process still running was started with `text` among its arguments.
+bool any_process_mentions(const std::string& text)
+{
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        if (entry.path().filename().string().find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        // A process that ended meanwhile reads as nothing.
+        std::ifstream cmdline(entry.path() / "cmdline", std::ios::binary);
+        std::string arguments((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+        if (arguments.find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+TEST(Bridge, ReportsProgressAndCancelsAnExportLeavingNothingBehind)
+{
+    test::TempDir dir;
+    auto source = dir / "long.mp4";
+    test::run_ffmpeg({"-f", "lavfi", "-i", "testsrc=size=320x240:rate=30:duration=120", "-c:v", "libx264", "-preset",
+        "ultrafast", source.string()});
+    // A file already at the output stays until an export replaces it whole.
+    auto output = dir / "clip.mp4";
+    test::write_file(output, "old");
+    auto clip = [&](const std::string& duration) {
+        return json{{"input", source.string()}, {"output", output.string()}, {"start", "0us"}, {"duration", duration},
+            {"audio", false}, {"x", "0"}, {"y", "0"}, {"w", "1"}, {"h", "1"}};
+    };
+
+    BridgeProcess bridge;
+    ASSERT_TRUE(bridge.send(
+        json{{"id", "long"}, {"cmd", "vid_to_clip"}, {"progress", true}, {"args", clip("120000000us")}}.dump() + "\n"));
+    // Progress comes before the reply, rising, never past the clip's length.
+    double done = 0;
+    for (int seen = 0; seen < 2;) {
+        auto line = bridge.next_reply();
+        ASSERT_TRUE(line);
+        ASSERT_EQ(line->at("id"), "long") << line->dump();
+        ASSERT_TRUE(line->contains("progress")) << line->dump();
+        auto progress = line->at("progress");
+        EXPECT_EQ(progress.at("total"), 120.0);
+        EXPECT_GE(progress.at("done").get<double>(), done);
+        EXPECT_LE(progress.at("done").get<double>(), 120.0);
+        done = progress.at("done").get<double>();
+        ++seen;
+    }
+    EXPECT_TRUE(any_process_mentions(dir.path().string()));
+
+    ASSERT_TRUE(bridge.send(request(1, "cancel", {{"id", "long"}}) + "\n"));
+    std::map<json, json> replies;
+    while (replies.size() < 2) {
+        auto line = bridge.next_reply();
+        ASSERT_TRUE(line);
+        if (!line->contains("progress"))
+            replies[line->at("id")] = *line;
+    }
+    EXPECT_EQ(replies[1].value("ok", json()), true);
+    EXPECT_EQ(replies["long"].value("err", json()), "export cancelled");
+    EXPECT_FALSE(any_process_mentions(dir.path().string()));
+    EXPECT_EQ(test::read_file(output), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+
+    // Nothing is left to cancel; a whole export then replaces the old file.
+    ASSERT_TRUE(bridge.send(request(2, "cancel", {{"id", "long"}}) + "\n" +
+        json{{"id", 3}, {"cmd", "vid_to_clip"}, {"args", clip("500000us")}}.dump() + "\n"));
+    bridge.close_input();
+    while (auto line = bridge.next_reply())
+        replies[line->at("id")] = *line;
+    EXPECT_EQ(replies[2].value("ok", json()), false);
+    EXPECT_EQ(replies[3].value("ok", json("missing")), nullptr) << replies[3].dump();
+    EXPECT_NE(test::read_file(output), "old");
     EXPECT_EQ(bridge.wait(), 0);
 }
 

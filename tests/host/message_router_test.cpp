@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <future>
+#include <mutex>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "host/message_router.h"
 #include "support/support.h"
@@ -11,6 +18,7 @@ namespace {
 using namespace test;
 
 using nlohmann::json;
+namespace fs = std::filesystem;
 
 // The bridge and a table of operations as the window has them, minus the window.
 class MessageRouterTest : public ::testing::Test {
@@ -38,8 +46,42 @@ protected:
     WorkerPool pool;
     CommandBridge bridge{BridgeContext{}, pool};
     ShellOperations operations;
-    MessageRouter router{bridge, operations};
+    std::mutex progress_mutex;
+    std::condition_variable progress_seen;
+    std::vector<std::pair<json, double>> progress;  // task and seconds done
+    MessageRouter router{bridge, operations, [this](const json& task, double done, double total) {
+                             std::lock_guard lock(progress_mutex);
+                             EXPECT_EQ(total, 60.0);
+                             progress.emplace_back(task, done);
+                             progress_seen.notify_all();
+                         }};
 };
+
+TEST_F(MessageRouterTest, AnExportsTaskNamesItsProgressAndItsCancel)
+{
+    TempDir folder;
+    auto source = folder / "long.mp4";
+    run_ffmpeg({"-f", "lavfi", "-i", "testsrc=size=160x120:rate=30:duration=60", "-c:v", "libx264", "-preset",
+        "ultrafast", source.string()});
+    std::promise<Reply> exported;
+    router.route(
+        {{"kind", "command"}, {"name", "vid_to_clip"}, {"task", "export 1"},
+            {"args",
+                {{"input", source.string()}, {"output", (folder / "clip.webm").string()}, {"start", "0us"},
+                    {"duration", "60000000us"}, {"audio", false}, {"x", "0"}, {"y", "0"}, {"w", "1"}, {"h", "1"}}}},
+        [&](Reply reply) { exported.set_value(std::move(reply)); });
+    {
+        std::unique_lock lock(progress_mutex);
+        ASSERT_TRUE(progress_seen.wait_for(lock, std::chrono::seconds(60), [&] { return !progress.empty(); }));
+        EXPECT_EQ(progress.front().first, "export 1");
+    }
+    EXPECT_EQ(route({{"kind", "command"}, {"name", "cancel"}, {"args", {{"id", "export 2"}}}}).value, false);
+    EXPECT_EQ(route({{"kind", "command"}, {"name", "cancel"}, {"args", {{"id", "export 1"}}}}).value, true);
+    auto reply = exported.get_future().get();
+    EXPECT_FALSE(reply.ok);
+    EXPECT_EQ(reply.value, "export cancelled");
+    EXPECT_FALSE(fs::exists(folder / "clip.webm"));
+}
 
 TEST_F(MessageRouterTest, SendsCommandsToTheBridge)
 {
