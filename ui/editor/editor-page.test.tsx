@@ -125,7 +125,7 @@ describe("EditorPage", () => {
       args: { defaultPath: "holiday clip", filters: ClipSaveFilters },
     });
     expect(store().queue).toEqual([
-      { command: "vid_to_clip", input: videoPath, output: "/home/me/out.mp4", start: 0, duration: 10, audio: true, x: 0, y: 0, w: 1, h: 1 },
+      { command: "vid_to_clip", input: videoPath, output: "/home/me/out.mp4", start: 0, duration: 10, audio: true, x: 0, y: 0, w: 1, h: 1, task: "export-1" },
     ]);
   });
 

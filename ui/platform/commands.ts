@@ -27,13 +27,19 @@ interface Commands {
     args: { input: string; time: string; count: number; width: number; height: number };
     result: string[];
   };
+  cancel: { args: { id: string }; result: boolean };
   filestat: { args: { filename: string }; result: [number, number] };
   showfile: { args: { filename: string }; result: null };
 }
 
 type CommandName = keyof Commands;
 
-// Settles with the command's value or rejects with its error text (a plain string).
-export function invoke<K extends CommandName>(name: K, args: Commands[K]["args"]): Promise<Commands[K]["result"]> {
-  return send({ kind: "command", name, args });
+// Settles with the command's value or rejects with its error text (a plain string). A task names
+// the command for a cancel and for the progress events of a clip export.
+export function invoke<K extends CommandName>(
+  name: K,
+  args: Commands[K]["args"],
+  task?: string,
+): Promise<Commands[K]["result"]> {
+  return send(task === undefined ? { kind: "command", name, args } : { kind: "command", name, args, task });
 }

@@ -5,6 +5,8 @@ interface HostEvents {
   // Paths dropped on the window; they are already granted to the interface.
   "file-drop": { paths: string[] };
   "close-requested": Record<string, never>;
+  // How far the clip export of a task has come: seconds written of the clip's seconds.
+  "export-progress": { task: string; done: number; total: number };
 }
 
 type HostEventName = keyof HostEvents;

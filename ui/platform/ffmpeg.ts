@@ -1,5 +1,6 @@
 // The commands that run FFmpeg: the exports, and FFmpeg's own installation.
 import { invoke } from "./commands";
+import { subscribe, type Unlisten } from "./events";
 import { numberText, positionText, spanTexts } from "./time-text";
 
 // Crop rectangle as fractions of the frame; the whole frame is 0, 0, 1, 1.
@@ -41,33 +42,57 @@ function cropTexts({ x, y, w, h }: ExportRecord) {
   return { x: numberText(x), y: numberText(y), w: numberText(w), h: numberText(h) };
 }
 
-async function vidToImg(record: StillExport): Promise<void> {
-  await invoke("vid_to_img", {
-    input: record.input,
-    output: record.output,
-    time: positionText(record.time),
-    ...cropTexts(record),
-  });
+async function vidToImg(record: StillExport, task?: string): Promise<void> {
+  await invoke(
+    "vid_to_img",
+    { input: record.input, output: record.output, time: positionText(record.time), ...cropTexts(record) },
+    task,
+  );
 }
 
-async function vidToClip(record: ClipExport): Promise<void> {
-  await invoke("vid_to_clip", {
-    input: record.input,
-    output: record.output,
-    ...spanTexts(record.start, record.duration),
-    audio: record.audio,
-    ...cropTexts(record),
-  });
+async function vidToClip(record: ClipExport, task?: string): Promise<void> {
+  await invoke(
+    "vid_to_clip",
+    {
+      input: record.input,
+      output: record.output,
+      ...spanTexts(record.start, record.duration),
+      audio: record.audio,
+      ...cropTexts(record),
+    },
+    task,
+  );
 }
 
-// Sends the record's own command; a record naming any other command fails at once.
-export function runExport(record: ExportRecord): Promise<void> {
+// Sends the record's own command; a record naming any other command fails at once. With a task,
+// the export can be cancelled by it and a clip's progress comes as events naming it.
+export function runExport(record: ExportRecord, task?: string): Promise<void> {
   switch (record.command) {
     case "vid_to_img":
-      return vidToImg(record);
+      return vidToImg(record, task);
     case "vid_to_clip":
-      return vidToClip(record);
+      return vidToClip(record, task);
     default:
       return Promise.reject("Unsupported command");
   }
+}
+
+// The failure text of an export that was cancelled.
+export const exportCancelled = "export cancelled";
+
+// Stops the export of the task, waiting or running; whether there was one to stop. The export
+// then fails with `exportCancelled`, having left no file behind.
+export function cancelExport(task: string): Promise<boolean> {
+  return invoke("cancel", { id: task });
+}
+
+export interface ExportProgress {
+  task: string;
+  done: number; // seconds of the clip written
+  total: number; // seconds of the clip
+}
+
+// Hears how far clip exports have come, as FFmpeg reports it (about twice a second).
+export function onExportProgress(listener: (progress: ExportProgress) => void): Unlisten {
+  return subscribe("export-progress", listener);
 }

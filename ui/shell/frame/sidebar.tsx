@@ -4,16 +4,18 @@ import { NavLink, useNavigate } from "react-router";
 import { useAppStore } from "../stores/app-store";
 import { Heading, Icon, Logo, Section, type IconName } from "../look";
 import { reportToUser } from "../report-failure";
+import { percentDone } from "../queue/progress";
 import { editLink } from "../videos/edit-link";
 import { openVideo } from "./open-video";
 import "./sidebar.css";
 
-function Entry({ to, title, icon, disabled, badge }: { to: string; title: string; icon: IconName; disabled?: boolean; badge?: number }) {
+function Entry({ to, title, icon, disabled, badge, note }: { to: string; title: string; icon: IconName; disabled?: boolean; badge?: number; note?: string }) {
   return (
     <li>
       <NavLink to={to} end={to === "/"} title={title} aria-label={title} className={"sidebar-entry" + (disabled ? " sidebar-entry-disabled" : "")}>
         <Icon name={icon} />
         {badge ? <span className="sidebar-badge">{badge}</span> : null}
+        {note ? <span className="sidebar-note">{note}</span> : null}
       </NavLink>
     </li>
   );
@@ -21,7 +23,9 @@ function Entry({ to, title, icon, disabled, badge }: { to: string; title: string
 
 export function Sidebar() {
   const navigate = useNavigate();
-  const { video, queue } = useAppStore();
+  const { video, queue, progress } = useAppStore();
+  // Beside the count of pending exports, how far the running one is when it says.
+  const queueNote = progress ? `${percentDone(progress)}%` : undefined;
   const logo = useRef<HTMLButtonElement>(null);
   const spin = () => {
     logo.current?.classList.remove("sidebar-logo-spin");
@@ -44,7 +48,7 @@ export function Sidebar() {
           </li>
           <Entry to={editLink(video.path) || "/"} title="Edit" icon="edit" disabled={!video.path} />
           <Entry to="/videos" title="Videos" icon="videos" />
-          <Entry to="/queue" title="Queue" icon="exportImage" badge={queue.length} />
+          <Entry to="/queue" title="Queue" icon="exportImage" badge={queue.length} note={queueNote} />
           <li className="sidebar-separator" role="separator" />
           <Entry to="/settings" title="Settings" icon="settings" />
           {import.meta.env.DEV && (

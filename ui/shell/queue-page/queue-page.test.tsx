@@ -3,7 +3,11 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { AppStoreProvider, useAppStore, type AppStore } from "../stores/app-store";
 import { QueuePage } from "./queue-page";
 
-vi.mock("../../platform", () => ({ appWindow: { setTitle: vi.fn(async () => {}) } }));
+const cancelExport = vi.fn(async (_task: string) => true);
+vi.mock("../../platform", () => ({
+  appWindow: { setTitle: vi.fn(async () => {}) },
+  ffmpeg: { cancelExport: (task: string) => cancelExport(task) },
+}));
 
 let store: AppStore;
 
@@ -38,6 +42,7 @@ describe("QueuePage", () => {
       "time",
       "audio",
       "active",
+      "",
     ]);
     const cells = rows.map((row) => within(row).getAllByRole("cell"));
     expect(cells.map((row) => row.slice(0, 3).map((cell) => [cell.textContent, cell.title]))).toEqual([
@@ -51,5 +56,40 @@ describe("QueuePage", () => {
     act(() => store.shiftQueue());
     expect(screen.getAllByRole("row")).toHaveLength(3);
     expect(within(screen.getAllByRole("row")[1]).getByRole("progressbar")).toBeTruthy();
+  });
+
+  it("shows the running clip's bar, percentage and time left, and cancels rows", () => {
+    render(
+      <AppStoreProvider>
+        <Probe />
+        <QueuePage />
+      </AppStoreProvider>,
+    );
+    const crop = { x: 0, y: 0, w: 1, h: 1 };
+    act(() => {
+      store.pushExport({ command: "vid_to_clip", input: "/v/a.mp4", output: "/o/a.mp4", start: 0, duration: 100, audio: true, ...crop });
+      store.pushExport({ command: "vid_to_img", input: "/v/c.mp4", output: "/o/c.png", time: 3, ...crop });
+      store.pushExport({ command: "vid_to_img", input: "/v/d.mp4", output: "/o/d.png", time: 4, ...crop });
+    });
+    const now = vi.spyOn(performance, "now");
+    now.mockReturnValue(1000);
+    act(() => store.reportProgress("export-1", 10, 100));
+    now.mockReturnValue(3000);
+    act(() => store.reportProgress("export-1", 30, 100));
+    now.mockRestore();
+    // 20 seconds of the clip in 2 s: the 70 left take 7 s.
+    const running = screen.getAllByRole("row")[1];
+    expect(within(running).getByRole("progressbar").getAttribute("value")).toBe("30");
+    expect(within(running).getByText("30%")).toBeTruthy();
+    expect(within(running).getByText("7 s left")).toBeTruthy();
+
+    // A waiting record leaves at once; the running one is cancelled through the host.
+    const cancelButtons = () => screen.getAllByRole("button", { name: "Cancel export" });
+    act(() => cancelButtons()[1].click());
+    expect(screen.getAllByRole("row").slice(1).map((row) => within(row).getAllByRole("cell")[1].textContent)).toEqual(["/o/a.mp4", "/o/d.png"]);
+    expect(cancelExport).not.toHaveBeenCalled();
+    act(() => cancelButtons()[0].click());
+    expect(cancelExport).toHaveBeenCalledWith("export-1");
+    expect(screen.getAllByRole("row")).toHaveLength(3);
   });
 });

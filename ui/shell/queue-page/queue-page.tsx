@@ -1,7 +1,10 @@
 // The pending exports, the running one first.
-import { Heading, Icon, Page, PageHeader, Spinner, WindowTitle } from "../look";
+import { Button, Heading, Icon, Page, PageHeader, Spinner, WindowTitle } from "../look";
+import { cancelExport } from "../queue/export-queue-runner";
+import { percentDone, secondsLeft, timeLeftText } from "../queue/progress";
+import { reportToUser } from "../report-failure";
 import { useAppStore } from "../stores/app-store";
-import type { ExportRecord } from "../types";
+import type { ExportProgressState, ExportRecord, QueuedExport } from "../types";
 import { formatTime } from "../format-time";
 import "./queue-page.css";
 
@@ -12,7 +15,22 @@ function timeRange(record: ExportRecord): string {
     : formatTime(record.time);
 }
 
-function QueueRow({ record, active }: { record: ExportRecord; active: boolean }) {
+// The running export's bar, percentage and time left; a spinner until it reports any, and for
+// a still, which never does.
+function ActiveState({ progress }: { progress?: ExportProgressState }) {
+  if (!progress) return <Spinner />;
+  const percent = percentDone(progress);
+  const left = secondsLeft(progress);
+  return (
+    <div className="queue-progress">
+      <progress max={100} value={percent} aria-label="Export progress" />
+      <span className="queue-percent">{percent}%</span>
+      <span className="queue-left">{left === undefined ? "" : timeLeftText(left)}</span>
+    </div>
+  );
+}
+
+function QueueRow({ record, active, progress, onCancel }: { record: QueuedExport; active: boolean; progress?: ExportProgressState; onCancel(): void }) {
   const time = timeRange(record);
   const sound = record.command === "vid_to_clip" && record.audio;
   return (
@@ -23,13 +41,18 @@ function QueueRow({ record, active }: { record: ExportRecord; active: boolean })
         {time}
       </td>
       <td className="queue-audio">{sound ? <Icon name="sound" title="Sound" /> : <Icon name="muted" title="Muted" />}</td>
-      <td className="queue-active">{active && <Spinner />}</td>
+      <td className="queue-active">{active && <ActiveState progress={progress} />}</td>
+      <td className="queue-cancel">
+        <Button className="queue-cancel-button" title="Cancel export" aria-label="Cancel export" onClick={onCancel}>
+          <Icon name="x" />
+        </Button>
+      </td>
     </tr>
   );
 }
 
 export function QueuePage() {
-  const { queue } = useAppStore();
+  const { queue, progress, removeExport } = useAppStore();
   return (
     <Page>
       <WindowTitle parts="queue" />
@@ -45,6 +68,7 @@ export function QueuePage() {
             <col />
             <col className="queue-time-column" />
             <col className="queue-narrow-column" />
+            <col className="queue-active-column" />
             <col className="queue-narrow-column" />
           </colgroup>
           <thead>
@@ -54,13 +78,18 @@ export function QueuePage() {
               <th>time</th>
               <th>audio</th>
               <th>active</th>
+              <th />
             </tr>
           </thead>
           <tbody>
             {queue.map((record, index) => (
-              // Records carry no id and equal ones may follow each other; rows hold no state,
-              // so their place in the queue serves as the key.
-              <QueueRow key={index} record={record} active={index === 0} />
+              <QueueRow
+                key={record.task}
+                record={record}
+                active={index === 0}
+                progress={index === 0 && progress?.task === record.task ? progress : undefined}
+                onCancel={() => reportToUser(cancelExport(queue, record.task, removeExport))}
+              />
             ))}
           </tbody>
         </table>

@@ -67,6 +67,7 @@ beforeEach(() => {
   messages = [];
   vi.mocked(invoke).mockReset().mockImplementation((name, args) => {
     if (name === "showfile") return Promise.resolve(null);
+    if (name === "cancel") return Promise.resolve(true);
     const answer = deferred<null>();
     exports.push({ name, output: (args as { output: string }).output, answer });
     return answer.promise;
@@ -188,5 +189,23 @@ describe("ExportQueueRunner", () => {
     await act(async () => exports[0].answer.resolve(null));
     expect(exports).toHaveLength(2);
     expect(messages).toEqual([]);
+  });
+
+  it("sends each record with its task, hears its progress, and takes a cancel as no error and no save", async () => {
+    start("true");
+    act(() => {
+      store.pushExport(still("/out/1.png"));
+      store.pushExport(still("/out/2.png"));
+    });
+    await flush();
+    expect(vi.mocked(invoke).mock.calls[0]).toEqual(["vid_to_img", expect.objectContaining({ output: "/out/1.png" }), "export-1"]);
+    act(() => void window.dispatchEvent(new CustomEvent("snibo:export-progress", { detail: { task: "export-1", done: 1, total: 4 } })));
+    expect(store.progress).toMatchObject({ task: "export-1", done: 1, total: 4 });
+
+    await act(async () => exports[0].answer.reject("export cancelled"));
+    expect(messages).toEqual([]);
+    expect(files.openUrl).not.toHaveBeenCalled();
+    expect(store.progress).toBeUndefined();
+    expect(exports.map((e) => e.output)).toEqual(["/out/1.png", "/out/2.png"]);
   });
 });

@@ -37,13 +37,38 @@ describe("appReducer", () => {
       { type: "queue-push", command: still },
       { type: "queue-push", command: clip },
     );
-    expect(state.queue).toEqual([still, still, clip]);
-    expect(state.queue[0]).not.toBe(state.queue[1]);
+    expect(state.queue).toEqual([
+      { ...still, task: "export-1" },
+      { ...still, task: "export-2" },
+      { ...clip, task: "export-3" },
+    ]);
 
     const shifted = appReducer(state, { type: "queue-shift" });
-    expect(shifted.queue).toEqual([still, clip]);
+    expect(shifted.queue.map((record) => record.task)).toEqual(["export-2", "export-3"]);
     expect(shifted.queue[0]).toBe(state.queue[1]);
     expect(state.queue).toHaveLength(3); // the old state value is untouched
+    // Tasks are never used twice, also after the queue has emptied.
+    const again = apply({ type: "queue-push", command: still }, { type: "queue-shift" }, { type: "queue-push", command: still });
+    expect(again.queue.map((record) => record.task)).toEqual(["export-2"]);
+  });
+
+  it("removes waiting records only, and keeps the running export's progress until it ends", () => {
+    const state = apply(
+      { type: "queue-push", command: clip },
+      { type: "queue-push", command: still },
+      { type: "queue-push", command: clip },
+    );
+    // The running record stays until its export has ended; an unknown task changes nothing.
+    expect(appReducer(state, { type: "queue-remove", task: "export-1" })).toBe(state);
+    expect(appReducer(state, { type: "queue-remove", task: "export-9" })).toBe(state);
+    expect(appReducer(state, { type: "queue-remove", task: "export-2" }).queue.map((r) => r.task)).toEqual(["export-1", "export-3"]);
+
+    const first = appReducer(state, { type: "queue-progress", task: "export-1", done: 0.5, total: 3.25, at: 1000 });
+    const later = appReducer(first, { type: "queue-progress", task: "export-1", done: 2, total: 3.25, at: 4000 });
+    expect(later.progress).toEqual({ task: "export-1", done: 2, total: 3.25, firstDone: 0.5, started: 1000, at: 4000 });
+    // Only the running export reports; its progress goes with it.
+    expect(appReducer(later, { type: "queue-progress", task: "export-3", done: 1, total: 3.25, at: 5000 })).toBe(later);
+    expect(appReducer(later, { type: "queue-shift" }).progress).toBeUndefined();
   });
 
   it("leaves an empty queue empty on a shift", () => {
