@@ -68,7 +68,10 @@ describe("export queue", () => {
   const lastRunEnded = () => runs().at(-1)?.startsWith("end");
   const dialogsOf = (kind) => readLog(log).filter((line) => typeof line === "object" && line.dialog === kind);
   // Output names of runs, as "start NAME" or "end NAME".
-  const runNames = (lines) => lines.map((line) => line.split(" ")[0] + " " + line.split("/").at(-1));
+  // FFmpeg writes a single file under a hidden name beside the chosen one until it is whole:
+  // "/out/.one.partial-k3j9x0ab.png" stands for "/out/one.png".
+  const chosenPath = (line) => line.replace(/\/\.([^/]*)\.partial-[a-z0-9]{8}(\.[^./]*)?$/, "/$1$2");
+  const runNames = (lines) => lines.map((line) => line.split(" ")[0] + " " + chosenPath(line).split("/").at(-1));
   const queueRows = () =>
     app.session.execute("return [...document.querySelectorAll('tbody tr')].map((row) => [...row.cells].map((cell) => cell.innerText))");
 
@@ -167,8 +170,8 @@ describe("export queue", () => {
     assert.ok(options.text.startsWith(fixedLines), options.text);
     assert.match(options.text.slice(fixedLines.length), /\[error\] Unable to find a suitable output format/);
     // The failed run ends, its dialog is answered, and only then does the next one start.
-    assert.ok(events[message - 1].startsWith("end") && events[message - 1].endsWith(failing), events[message - 1]);
-    assert.ok(events[message + 1].startsWith("start") && events[message + 1].endsWith(last), events[message + 1]);
+    assert.ok(events[message - 1].startsWith("end") && chosenPath(events[message - 1]).endsWith(failing), events[message - 1]);
+    assert.ok(events[message + 1].startsWith("start") && chosenPath(events[message + 1]).endsWith(last), events[message + 1]);
     assert.ok(existsSync(first));
   });
 

@@ -64,8 +64,9 @@ export function makeHome(prefix = "snibo-e2e-") {
     home,
     videos,
     answers: join(home, "dialog-answers.jsonl"),
-    // The view's helper processes may still be writing their caches for a moment after a stop.
-    remove: () => rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 }),
+    // The view's helper processes may still be writing their caches for a few moments after a
+    // stop, longer when the program ended on its own.
+    remove: () => rmSync(home, { recursive: true, force: true, maxRetries: 50, retryDelay: 100 }),
   };
 }
 
