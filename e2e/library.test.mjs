@@ -135,8 +135,8 @@ describe("library and settings", () => {
     );
     assert.equal((await app.shell("window.state")).ok.title, "snibo | videos");
 
-    // The previews load their first frame, without any grant beneath the standard folder.
-    await until(() => run("return [...document.querySelectorAll('.video-tile-preview')].every((video) => video.readyState >= 2)"), "the previews");
+    // The thumbnails load, without any grant beneath the standard folder.
+    await until(() => run("return [...document.querySelectorAll('.video-tile-preview')].every((picture) => picture.naturalWidth > 0)"), "the thumbnails", 60000);
 
     // The folder button opens the file manager, not the editor.
     await run("document.querySelector('.video-tile-folder').click()");
@@ -158,9 +158,9 @@ describe("library and settings", () => {
     assert.equal(listed[2], "b1.mp4");
     await click('button[title="Ascending"]');
 
-    // A video directly inside a picked folder can be previewed.
-    const preview = `.video-tile[href="/edit?v=${encodeURIComponent(join(folderA, "a1.mp4"))}"] video`;
-    await until(() => run(`return document.querySelector('${preview}').readyState >= 2`), "the preview in a picked folder");
+    // A video directly inside a picked folder gets its thumbnail.
+    const preview = `.video-tile[href="/edit?v=${encodeURIComponent(join(folderA, "a1.mp4"))}"] .video-tile-preview`;
+    await until(() => run(`return document.querySelector('${preview}').naturalWidth > 0`), "the thumbnail in a picked folder", 60000);
   });
 
   it("says there are no videos for a folder with only a text file and an empty folder", async () => {

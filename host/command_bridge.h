@@ -52,6 +52,9 @@ public:
     // what they wrote.
     void cancel_all(std::chrono::milliseconds patience);
 
+    // Where the commands find FFmpeg, for the other work that runs it.
+    const FfmpegLocation& ffmpeg() const { return m_context.ffmpeg; }
+
 private:
     using CancelFlag = std::shared_ptr<std::atomic<bool>>;
 

@@ -28,6 +28,11 @@ Result<FileStatus> filestat(const std::string& path)
     struct stat status;
     if (path.find('\0') != std::string::npos || ::stat(path.c_str(), &status) != 0)
         return Error{"Failed to stat file"};
+    return file_status(status);
+}
+
+Result<FileStatus> file_status(const struct stat& status)
+{
     auto milliseconds = mtime_milliseconds(status.st_mtim.tv_sec, status.st_mtim.tv_nsec);
     if (!milliseconds)
         return milliseconds.error();

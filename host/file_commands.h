@@ -1,6 +1,8 @@
 // The two commands that ask the file system and the desktop about one file.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -13,11 +15,16 @@ namespace snibo {
 struct FileStatus {
     std::uint64_t mtime_milliseconds = 0;  // since 1970-01-01 00:00:00 UTC
     std::uint64_t size = 0;                // bytes, as the file system reports them
+
+    bool operator==(const FileStatus&) const = default;
 };
 
 // The status of the path, following symbolic links. Fails with one of "Failed to stat file",
 // "Failed to get mtime", "Failed to calculate mtime" and "Number too large", nothing added.
 Result<FileStatus> filestat(const std::string& path);
+
+// What filestat answers for a path whose status the system gave as `status`.
+Result<FileStatus> file_status(const struct stat& status);
 
 // Whole milliseconds since the epoch for a modification time given as seconds and nanoseconds,
 // with the failures of filestat for times the file system should not have reported.

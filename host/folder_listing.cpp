@@ -67,6 +67,18 @@ Kind kind_of(int folder, const dirent& item)
     return type == DT_DIR ? Kind::Folder : type == DT_LNK ? Kind::Link : Kind::Other;
 }
 
+// As filestat answers for the entry's path, from the folder already open.
+std::variant<FileStatus, std::string> status_at(int folder, const char* name)
+{
+    struct stat status {};
+    if (::fstatat(folder, name, &status, 0) != 0)
+        return "Failed to stat file";
+    auto converted = file_status(status);
+    if (!converted)
+        return converted.error().message;
+    return *converted;
+}
+
 std::string join(const std::string& folder, std::string_view name)
 {
     std::string path = folder;
@@ -85,7 +97,7 @@ Status read_entries(DIR* folder, const std::string& path, std::vector<FolderEntr
         if (name != "." && name != "..") {
             bool utf8 = is_valid_utf8(name);
             std::string shown = utf8 ? std::string(name) : valid_utf8(name);
-            entries.push_back({join(path, shown), shown, std::nullopt, !utf8});
+            entries.push_back({join(path, shown), shown, std::nullopt, !utf8, status_at(::dirfd(folder), item->d_name)});
             kinds.push_back(kind_of(::dirfd(folder), *item));
         }
         errno = 0;
@@ -195,6 +207,12 @@ void to_json(nlohmann::json& json, const FolderEntry& entry)
         json["children"] = *entry.children;
     if (entry.not_utf8)
         json["notUtf8"] = true;
+    if (const auto* status = std::get_if<FileStatus>(&entry.status)) {
+        json["mtime"] = status->mtime_milliseconds;
+        json["size"] = status->size;
+    } else {
+        json["statError"] = std::get<std::string>(entry.status);
+    }
 }
 
 }  // namespace snibo

@@ -4,12 +4,14 @@
 
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/result.h"
 #include "host/access_scope.h"
+#include "host/file_commands.h"
 
 namespace snibo {
 
@@ -21,6 +23,9 @@ struct FolderEntry {
     // The name is not UTF-8, so no text the page holds can name the file: `path` and `name` then
     // carry U+FFFD for the bytes that are not, for a warning only, and a folder is not entered.
     bool not_utf8 = false;
+    // What filestat answers for `path` (links followed): the time and size, or its failure text.
+    // A scan then needs no request per file.
+    std::variant<FileStatus, std::string> status;
 
     bool operator==(const FolderEntry&) const = default;
 };
@@ -37,7 +42,7 @@ enum class Recursive { No, Yes };
 // is not entered (out of scope, entered already, unreadable) is listed with empty children.
 Result<std::vector<FolderEntry>> list_folder(const std::string& path, Recursive recursive, const AccessScope& scope);
 
-// {"path", "name", "children"?, "notUtf8"?}; nlohmann finds it for `nlohmann::json(entries)`.
+// {"path", "name", "children"?, "notUtf8"?, and "mtime" and "size" or "statError"}; nlohmann finds it for `nlohmann::json(entries)`.
 void to_json(nlohmann::json& json, const FolderEntry& entry);
 
 }  // namespace snibo

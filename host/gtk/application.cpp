@@ -6,13 +6,16 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "host/access_scope.h"
 #include "host/app_config.h"
@@ -30,8 +33,12 @@
 #include "host/gtk/web_view.h"
 #include "host/gtk/window_operations.h"
 #include "host/message_router.h"
+#include "host/package.h"
 #include "host/page_event.h"
 #include "host/shell_operations.h"
+#include "host/thumbnail_cache.h"
+#include "host/thumbnail_queue.h"
+#include "host/thumbnails.h"
 #include "host/worker_pool.h"
 
 namespace snibo {
@@ -46,6 +53,13 @@ constexpr std::chrono::seconds exports_stop_patience(5);
 constexpr const char* application_id = "app.snibo.Snibo";
 
 std::string data_folder() { return std::string(g_get_user_data_dir()) + "/" + application_id; }
+
+// The desktop's shared thumbnail cache, with the program's own folder for failure records.
+ThumbnailCache thumbnail_cache()
+{
+    return {std::filesystem::path(g_get_user_cache_dir()) / "thumbnails",
+        std::string(package_name) + "-" + std::string(package_version)};
+}
 
 // Everything that lives as long as the window.
 struct Application {
@@ -62,6 +76,8 @@ struct Application {
                                  channel->post_script(page_event_script(
                                      "export-progress", {{"task", task}, {"done", done}, {"total", total}}));
                          }};
+    ThumbnailCache thumbnails = thumbnail_cache();
+    ThumbnailQueue thumbnail_queue{std::max(1U, std::thread::hardware_concurrency())};
     std::unique_ptr<MediaServer> media;
     GtkWindow* window = nullptr;
     WebKitWebView* view = nullptr;
@@ -81,7 +97,7 @@ struct Application {
 
 Status build_window(Application& app, const TestHooks& hooks)
 {
-    auto media = MediaServer::start(app.scopes.media);
+    auto media = MediaServer::start(app.scopes.media, {}, app.thumbnails);
     if (!media)
         return media.error();
     app.media = std::move(*media);
@@ -111,6 +127,8 @@ Status build_window(Application& app, const TestHooks& hooks)
         app.window, [&app](const std::string& path, GrantKind kind) { app.grant(path, kind); });
     app.dialogs->add_to(app.operations);
     add_file_operations(app.operations, app.scopes, app.pool);
+    add_thumbnail_operation(
+        app.operations, {app.thumbnails, app.scopes, app.bridge.ffmpeg(), app.pool, app.thumbnail_queue});
     app.file_drop = std::make_unique<FileDrop>(
         app.view, *app.channel, [&app](const std::string& path, GrantKind kind) { app.grant(path, kind); });
     add_test_operations(app.operations, *app.file_drop);

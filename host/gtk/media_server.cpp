@@ -17,6 +17,7 @@
 #include "host/media_range.h"
 #include "host/media_types.h"
 #include "host/media_url.h"
+#include "host/thumbnails.h"
 
 namespace snibo {
 
@@ -105,11 +106,13 @@ void stream_file(SoupServerMessage* message, int fd, std::uint64_t offset, std::
 struct MediaServer::Serving {
     std::shared_ptr<SharedScope> scope;
     std::string token;
+    ThumbnailCache thumbnails;
     // Owned by whoever runs the server, and outlives this.
     SoupServer* server = nullptr;
     std::unique_ptr<ConnectionGate> gate;
 
     void serve(SoupServerMessage* message) const;
+    void serve_thumbnail(SoupServerMessage* message, const std::string& path, const AccessScope& scope) const;
 
     ~Serving()
     {
@@ -118,12 +121,14 @@ struct MediaServer::Serving {
     }
 };
 
-Result<std::unique_ptr<MediaServer>> MediaServer::start(AccessScope media_scope, ConnectionLimits limits)
+Result<std::unique_ptr<MediaServer>> MediaServer::start(
+    AccessScope media_scope, ConnectionLimits limits, ThumbnailCache thumbnails)
 {
     auto token = random_token();
     if (!token)
         return token.error();
     std::unique_ptr<MediaServer> server(new MediaServer(std::move(*token)));
+    server->m_thumbnails = std::move(thumbnails);
     server->m_context = g_main_context_new();
     server->m_loop = g_main_loop_new(server->m_context, FALSE);
     std::promise<Result<std::uint16_t>> started;
@@ -145,7 +150,7 @@ void MediaServer::run(ConnectionLimits limits, std::promise<Result<std::uint16_t
         // Raw paths: libsoup would otherwise decode the path once itself, and "%252F" would
         // reach us as "%2F", to be decoded a second time.
         g_autoptr(SoupServer) server = soup_server_new("server-header", "snibo", "raw-paths", TRUE, nullptr);
-        Serving serving{m_scope, m_token, server, nullptr};
+        Serving serving{m_scope, m_token, m_thumbnails, server, nullptr};
         soup_server_add_handler(
             serving.server, nullptr,
             [](SoupServer*, SoupServerMessage* message, const char*, GHashTable*, void* self) {
@@ -212,6 +217,11 @@ void MediaServer::Serving::serve(SoupServerMessage* message) const
         std::lock_guard lock(scope->mutex);
         current = scope->current;
     }
+    const char* query = g_uri_get_query(soup_server_message_get_uri(message));
+    if (query && std::string_view(query).starts_with("thumbnail")) {
+        serve_thumbnail(message, request.file_path, *current);
+        return;
+    }
     auto opened = open_media_file(request.file_path, *current);
     if (auto* refusal = std::get_if<MediaRefusal>(&opened)) {
         bool outside = *refusal == MediaRefusal::OutsideScope;
@@ -236,6 +246,22 @@ void MediaServer::Serving::serve(SoupServerMessage* message) const
     if (method == "HEAD" || range.length == 0)
         return;
     stream_file(message, file.release(), range.offset, range.length);
+}
+
+void MediaServer::Serving::serve_thumbnail(
+    SoupServerMessage* message, const std::string& path, const AccessScope& scope) const
+{
+    auto png = served_thumbnail(thumbnails, path, scope);
+    if (!png) {
+        soup_server_message_set_status(message, SOUP_STATUS_NOT_FOUND, nullptr);
+        return;
+    }
+    // The page asks with the video's modification time in the address, so a picture once
+    // shown may be kept for as long as the view likes.
+    soup_message_headers_replace(
+        soup_server_message_get_response_headers(message), "Cache-Control", "private, max-age=31536000, immutable");
+    soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+    soup_server_message_set_response(message, "image/png", SOUP_MEMORY_COPY, png->data(), png->size());
 }
 
 }  // namespace snibo

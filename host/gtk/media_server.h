@@ -12,6 +12,7 @@
 #include "engine/result.h"
 #include "host/access_scope.h"
 #include "host/gtk/connection_gate.h"
+#include "host/thumbnail_cache.h"
 
 typedef struct _GMainContext GMainContext;
 typedef struct _GMainLoop GMainLoop;
@@ -23,8 +24,10 @@ public:
     // Listens on 127.0.0.1 on a port the system picks, under a fresh random token, and serves on
     // a thread of its own with its own main context, so that no request, however slow or
     // hostile, can hold up the caller's loop. The server judges requests by its own copy of
-    // the scope; `update_scope` replaces it after a grant.
-    static Result<std::unique_ptr<MediaServer>> start(AccessScope media_scope, ConnectionLimits limits = {});
+    // the scope; `update_scope` replaces it after a grant. A media URL followed by "?thumbnail"
+    // answers the video's picture from the thumbnail cache instead, when it holds one.
+    static Result<std::unique_ptr<MediaServer>> start(
+        AccessScope media_scope, ConnectionLimits limits = {}, ThumbnailCache thumbnails = {});
     // Stops serving and waits for the server's thread.
     ~MediaServer();
     MediaServer(const MediaServer&) = delete;
@@ -51,6 +54,7 @@ private:
     void run(ConnectionLimits limits, std::promise<Result<std::uint16_t>>& started);
 
     std::string m_token;
+    ThumbnailCache m_thumbnails;
     std::uint16_t m_port = 0;
     GMainContext* m_context = nullptr;
     GMainLoop* m_loop = nullptr;

@@ -226,6 +226,34 @@ TEST_F(FolderListingTest, ABrokenLinkIsAnEntryWithoutChildren)
     EXPECT_FALSE(entry_named(*entries, "broken").children);
 }
 
+TEST_F(FolderListingTest, GivesEveryEntryTheStatusFilestatGivesItsPath)
+{
+    fs::create_symlink(video + "/a.mp4", video + "/to-a.mp4");
+    fs::create_symlink(root + "/gone.mp4", video + "/broken.mp4");
+    fs::create_symlink(video + "/trip", video + "/to-trip");
+    test::write_file(video + "/trip/day1/long.mp4", std::string(5000, 'x'));
+    auto entries = list_folder(video, Recursive::Yes, scope);
+    ASSERT_TRUE(entries) << entries.error().message;
+
+    int compared = 0;
+    std::function<void(const std::vector<FolderEntry>&)> compare = [&](const auto& listed) {
+        for (const auto& entry : listed) {
+            auto expected = filestat(entry.path);
+            if (expected)
+                EXPECT_EQ(std::get<FileStatus>(entry.status), *expected) << entry.path;
+            else
+                EXPECT_EQ(std::get<std::string>(entry.status), expected.error().message) << entry.path;
+            ++compared;
+            if (entry.children)
+                compare(*entry.children);
+        }
+    };
+    compare(*entries);
+    EXPECT_EQ(compared, 11);
+    EXPECT_EQ(std::get<std::string>(entry_named(*entries, "broken.mp4").status), "Failed to stat file");
+    EXPECT_EQ(std::get<FileStatus>(entry_named(*entries, "to-a.mp4").status).size, 1U);
+}
+
 TEST_F(FolderListingTest, ConvertsToJson)
 {
     auto entries = list_folder(video + "/trip", Recursive::Yes, scope);
@@ -233,10 +261,17 @@ TEST_F(FolderListingTest, ConvertsToJson)
     nlohmann::json json = *entries;
     auto day1 = std::find_if(json.begin(), json.end(), [](const auto& item) { return item["name"] == "day1"; });
     ASSERT_NE(day1, json.end());
-    EXPECT_EQ(*day1,
-        nlohmann::json::parse(R"({"path": ")" + video + R"(/trip/day1", "name": "day1",
-        "children": [{"path": ")" +
-            video + R"(/trip/day1/c.mp4", "name": "c.mp4"}]})"));
+    auto folder = filestat(video + "/trip/day1");
+    auto file = filestat(video + "/trip/day1/c.mp4");
+    ASSERT_TRUE(folder && file);
+    EXPECT_EQ(*day1, (nlohmann::json{{"path", video + "/trip/day1"}, {"name", "day1"},
+                         {"mtime", folder->mtime_milliseconds}, {"size", folder->size},
+                         {"children", {{{"path", video + "/trip/day1/c.mp4"}, {"name", "c.mp4"},
+                                          {"mtime", file->mtime_milliseconds}, {"size", 1}}}}}));
+
+    FolderEntry broken{"/v/x.mp4", "x.mp4", std::nullopt, false, std::string("Failed to stat file")};
+    EXPECT_EQ(nlohmann::json(broken),
+        nlohmann::json::parse(R"({"path": "/v/x.mp4", "name": "x.mp4", "statError": "Failed to stat file"})"));
 }
 
 }  // namespace

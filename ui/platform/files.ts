@@ -9,6 +9,11 @@ export interface FolderEntry {
   children?: FolderEntry[];
   // The name is not UTF-8: `path` and `name` show U+FFFD for what is not, and name no file.
   notUtf8?: boolean;
+  // What `fileStatus` answers for `path` (links followed): the modification time and size, or
+  // the text of its failure.
+  mtime?: number;
+  size?: number;
+  statError?: string;
 }
 
 export function readDir(path: string, options: { recursive?: boolean } = {}): Promise<FolderEntry[]> {

@@ -5,4 +5,4 @@ export type { ClipExport, Crop, ExportRecord, StillExport } from "./ffmpeg";
 export * as files from "./files";
 export { framePictures, frameTimes } from "./frames";
 export * as appWindow from "./window";
-export { mediaUrl } from "./media";
+export { makeThumbnail, mediaUrl, thumbnailUrl } from "./media";

@@ -1,7 +1,21 @@
 // Local files reach the player through the host's loopback media server.
+import { shell } from "./host";
 
 // The address under which the view may load the file at `path`: the server's base address
 // followed by the whole path percent-encoded. Only files that the host allows are answered.
 export function mediaUrl(path: string): string {
   return (window.__sniboMediaBase ?? "") + encodeURIComponent(path);
+}
+
+// The address of the video's thumbnail once `makeThumbnail` has answered. The modification time
+// makes a changed video's picture a new address, so a view may keep an old one for good.
+export function thumbnailUrl(path: string, mtime: number): string {
+  return mediaUrl(path) + "?thumbnail=" + mtime;
+}
+
+// Settles once the desktop's thumbnail cache holds a picture of the video as it is now, finding
+// it there or making it; rejects for a video outside the media scope or one that cannot be read.
+// Of the requests still waiting, the host makes those of the highest `order` first.
+export function makeThumbnail(path: string, order: number): Promise<void> {
+  return shell("thumbnail.get", { path, order });
 }

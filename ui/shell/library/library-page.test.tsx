@@ -11,7 +11,6 @@ let listings: { resolve: (entries: FolderEntry[]) => void }[];
 const answer = async (message: { kind: string; op?: string; name?: string }) => {
   if (message.op === "fs.readDir") return { ok: await new Promise((resolve) => listings.push({ resolve })) };
   if (message.op === "path.videoDir") return { ok: "/home/me/Videos" };
-  if (message.name === "filestat") return { ok: [1718000000000, 1024] };
   return { ok: null };
 };
 const postMessage = vi.fn(async (message: { kind: string; op?: string; name?: string }) => JSON.stringify(await answer(message)));
@@ -51,7 +50,7 @@ function renderLibrary() {
   return router;
 }
 
-const video = (name: string): FolderEntry => ({ path: "/home/me/Videos/./" + name, name });
+const video = (name: string): FolderEntry => ({ path: "/home/me/Videos/./" + name, name, mtime: 1718000000000, size: 1024 });
 
 describe("LibraryPage", () => {
   it("keeps the newer list when a scan of a page that has gone answers late", async () => {
@@ -65,7 +64,7 @@ describe("LibraryPage", () => {
     await act(async () => listings[1].resolve([video("new.mp4")]));
     await waitFor(() => expect(screen.getByText("new.mp4")).toBeDefined());
     await act(async () => listings[0].resolve([video("old.mp4")]));
-    // Let the late scan's status requests answer too.
+    // Let the late scan finish too.
     await act(async () => new Promise((resolve) => setTimeout(resolve, 10)));
     expect(screen.queryByText("old.mp4")).toBeNull();
     expect(screen.getByText("new.mp4")).toBeDefined();

@@ -1,4 +1,4 @@
-import { useCallback, useMemo, useState } from "react";
+import { useCallback, useEffect, useMemo, useState } from "react";
 import { useNavigate, useParams, useSearchParams } from "react-router";
 import { ListState, Page, WindowTitle } from "../look";
 import { useAppStore } from "../stores/app-store";
@@ -8,6 +8,7 @@ import { LibraryHeader } from "./library-header";
 import { libraryPath, pageCount, pageEntries, pageSizeOf, pageToGo, routePage } from "./paging";
 import { usePageScroll } from "./use-page-scroll";
 import { useVideoScan } from "./use-video-scan";
+import { requestThumbnails } from "./thumbnails";
 import { VideoTile } from "./video-tile";
 import "./library.css";
 
@@ -29,8 +30,9 @@ export function LibraryPage() {
   );
   const page = routePage(params.page);
   const pages = pageCount(list.length, pageSize);
-  const shown = pageEntries(list, page, pageSize);
+  const shown = useMemo(() => pageEntries(list, page, pageSize), [list, page, pageSize]);
   usePageScroll(page);
+  useEffect(() => requestThumbnails(shown), [shown]);
 
   const goToPage = useCallback(
     (target: number) => {

@@ -9,14 +9,12 @@ type FolderEntry = files.FolderEntry;
 export interface ScanSources {
   listFolder(path: string): Promise<FolderEntry[]>;
   videoFolder(): Promise<string>;
-  fileStatus(path: string): Promise<[mtime: number, size: number]>;
   playable(path: string): boolean;
 }
 
 const hostSources: ScanSources = {
   listFolder: (path) => files.readDir(path, { recursive: true }),
   videoFolder: () => files.videoDir(),
-  fileStatus: files.fileStatus,
   playable: canPlay,
 };
 
@@ -32,14 +30,17 @@ function flattenListing(entries: FolderEntry[], into: FolderEntry[] = []): Folde
   return into;
 }
 
-// Every playable file beneath the folders, folder by folder, with its time and size. All
-// listings, then all status requests, are sent together; any failure fails the whole scan, so the
-// caller replaces its list at once or not at all.
+// Every playable file beneath the folders, folder by folder, with its time and size as the
+// listing gives them. All listings are sent together; any failure, of a listing or of a playable
+// file's status, fails the whole scan, so the caller replaces its list at once or not at all.
 export async function scanVideos(folders: readonly string[], sources: ScanSources = hostSources): Promise<VideoEntry[]> {
   // The standard folder is listed as "." inside it, so its entries read /home/me/Videos/./clip.mp4.
   const roots = folders.length ? folders : [(await sources.videoFolder()).replace(/\/+$/, "") + "/."];
   const listings = await Promise.all(roots.map((root) => sources.listFolder(root)));
   const found = listings.flatMap((listing) => flattenListing(listing)).filter((entry) => sources.playable(entry.path));
-  const status = await Promise.all(found.map((entry) => sources.fileStatus(entry.path)));
-  return found.map(({ path, name }, index) => ({ path, name, mtime: status[index][0], size: status[index][1] }));
+  return found.map(({ path, name, mtime, size, statError }) => {
+    // Failures reach the page as plain texts, as the host's replies do.
+    if (statError !== undefined || mtime === undefined || size === undefined) throw statError ?? "Failed to stat file";
+    return { path, name, mtime, size };
+  });
 }
