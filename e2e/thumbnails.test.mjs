@@ -102,7 +102,7 @@ describe("library thumbnails", () => {
     assert.equal(existsSync(join(cache, "large", thumbnailName(join(home.videos, "linked.mp4")))), false);
   });
 
-  it("asks for no picture again when the page is sorted and searched", async () => {
+  it("asks for no picture again when the page is sorted", async () => {
     const requests = () => run("return performance.getEntriesByType('resource').filter((entry) => entry.name.includes('?thumbnail=')).length");
     const before = await requests();
     assert.ok(before >= 3);

@@ -1,6 +1,7 @@
 #include "host/gtk/file_operations.h"
 
 #include <gio/gio.h>
+#include <malloc.h>
 
 #include <memory>
 #include <string_view>
@@ -83,7 +84,12 @@ void add_file_operations(ShellOperations& operations, const AccessScopes& scopes
         }
         // A copy of the scope: grants change it on the main thread while the listing runs.
         pool.submit([path = std::move(*path), recursive = *recursive ? Recursive::Yes : Recursive::No,
-                        scope = scopes.file_system, reply] { reply(listing_reply(path, recursive, scope)); });
+                        scope = scopes.file_system, reply] {
+            reply(listing_reply(path, recursive, scope));
+            // A large library's listing takes tens of megabytes on this worker, which the
+            // allocator would otherwise keep for the worker's own arena long after.
+            ::malloc_trim(0);
+        });
     });
     operations.add(
         "path.videoDir", [](const json&, ReplyHandle reply) { reply(Reply::success(standard_video_folder())); });

@@ -9,7 +9,7 @@ export interface FolderEntry {
   children?: FolderEntry[];
   // The name is not UTF-8: `path` and `name` show U+FFFD for what is not, and name no file.
   notUtf8?: boolean;
-  // What `fileStatus` answers for `path` (links followed): the modification time and size, or
+  // What the command `filestat` answers for `path` (links followed): the modification time and size, or
   // the text of its failure.
   mtime?: number;
   size?: number;
@@ -18,11 +18,6 @@ export interface FolderEntry {
 
 export function readDir(path: string, options: { recursive?: boolean } = {}): Promise<FolderEntry[]> {
   return shell("fs.readDir", { path, recursive: options.recursive ?? false });
-}
-
-// The file's modification time (milliseconds since 1970-01-01 UTC) and size in bytes.
-export function fileStatus(filename: string): Promise<[mtime: number, size: number]> {
-  return invoke("filestat", { filename });
 }
 
 // The user's standard video folder.

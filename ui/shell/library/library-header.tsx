@@ -1,4 +1,4 @@
-import { memo, useId } from "react";
+import { memo, useId, useState } from "react";
 import { Button, Heading, Icon, PageHeader } from "../look";
 import { useSettings } from "../stores/settings-store";
 import type { Settings, VideoEntry } from "../types";
@@ -10,6 +10,8 @@ interface LibraryHeaderProps {
   found: number;
   query: string;
   onQuery(query: string): void;
+  // The search field has the focus: a search may follow.
+  onSearchFocus(): void;
   onRefresh(): void;
   page: number;
   pageCount: number;
@@ -22,7 +24,9 @@ const sortKeys: { value: Settings["sort"]; label: string }[] = [
   { value: "size", label: "Size" },
 ];
 
-// The search suggestions: every name, in list order. Drawn again only when the list changes.
+// The search suggestions: every name, in list order. Drawn again only when the list changes, and
+// only while the field has the focus: the view holds a large library's suggestions at a cost of
+// tens of megabytes.
 const Suggestions = memo(function Suggestions({ id, videos }: { id: string; videos: VideoEntry[] }) {
   return (
     <datalist id={id}>
@@ -33,9 +37,20 @@ const Suggestions = memo(function Suggestions({ id, videos }: { id: string; vide
   );
 });
 
-export function LibraryHeader({ videos, found, query, onQuery, onRefresh, page, pageCount, goToPage }: LibraryHeaderProps) {
+export function LibraryHeader({
+  videos,
+  found,
+  query,
+  onQuery,
+  onSearchFocus,
+  onRefresh,
+  page,
+  pageCount,
+  goToPage,
+}: LibraryHeaderProps) {
   const { settings, setSetting } = useSettings();
   const suggestions = useId();
+  const [suggesting, setSuggesting] = useState(false);
   const ascending = settings.sortDir === "asc";
   return (
     <PageHeader className="library-header">
@@ -53,8 +68,13 @@ export function LibraryHeader({ videos, found, query, onQuery, onRefresh, page, 
           list={suggestions}
           value={query}
           onChange={(event) => onQuery(event.target.value)}
+          onFocus={() => {
+            setSuggesting(true);
+            onSearchFocus();
+          }}
+          onBlur={() => setSuggesting(false)}
         />
-        <Suggestions id={suggestions} videos={videos} />
+        {suggesting && <Suggestions id={suggestions} videos={videos} />}
       </label>
       <span className="library-count" aria-label="Videos found">
         {countText(found, videos.length)}

@@ -1,4 +1,4 @@
-import { act, cleanup, render, screen, waitFor } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { createMemoryRouter, RouterProvider } from "react-router";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { FolderEntry } from "../../platform/files";
@@ -68,5 +68,19 @@ describe("LibraryPage", () => {
     await act(async () => new Promise((resolve) => setTimeout(resolve, 10)));
     expect(screen.queryByText("old.mp4")).toBeNull();
     expect(screen.getByText("new.mp4")).toBeDefined();
+  });
+
+  it("offers every name as a suggestion while the search field has the focus", async () => {
+    renderLibrary();
+    await waitFor(() => expect(listings).toHaveLength(1));
+    await act(async () => listings[0].resolve([video("b.mp4"), video("a.mp4")]));
+    await waitFor(() => expect(screen.getByText("a.mp4")).toBeDefined());
+    const field = screen.getByRole("combobox", { name: "Search" });
+    const suggestions = () => [...document.querySelectorAll("datalist option")].map((option) => option.getAttribute("value"));
+    expect(suggestions()).toEqual([]);
+    fireEvent.focus(field);
+    expect(suggestions()).toEqual(["b.mp4", "a.mp4"]);
+    fireEvent.blur(field);
+    expect(suggestions()).toEqual([]);
   });
 });

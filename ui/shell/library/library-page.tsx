@@ -17,7 +17,7 @@ export function LibraryPage() {
   const navigate = useNavigate();
   const params = useParams();
   const [searchParams] = useSearchParams();
-  const { videos, searchVideos } = useAppStore();
+  const { videos, searchVideos, prepareSearch } = useAppStore();
   const { settings } = useSettings();
   // Both are read once, when the page is created; the page holds the query from then on.
   const [query, setQuery] = useState(() => searchParams.get("q") ?? "");
@@ -55,6 +55,7 @@ export function LibraryPage() {
         found={list.length}
         query={query}
         onQuery={search}
+        onSearchFocus={prepareSearch}
         onRefresh={scan}
         page={page}
         pageCount={pages}

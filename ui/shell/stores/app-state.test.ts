@@ -87,6 +87,10 @@ describe("appReducer", () => {
     const replaced = appReducer(state, { type: "videos", videos: second });
     expect(replaced.index?.search("cat")).toEqual([]);
     expect(replaced.index?.search("dog")).toEqual(second);
+    // The same list found again changes nothing; a changed time is a new list.
+    expect(appReducer(replaced, { type: "videos", videos: structuredClone(second) })).toBe(replaced);
+    const touched = appReducer(replaced, { type: "videos", videos: [{ ...second[0], mtime: 5 }] });
+    expect(touched.videos[0].mtime).toBe(5);
   });
 
   it("refuses an unknown action and changes nothing", () => {

@@ -27,11 +27,21 @@ const defaultVideo: CurrentVideo = { path: "", clipStart: 0, clipEnd: 1 };
 
 export const initialAppState: AppState = { video: defaultVideo, queue: [], nextTask: 1, videos: [] };
 
+function sameVideos(a: readonly VideoEntry[], b: readonly VideoEntry[]): boolean {
+  return (
+    a.length === b.length &&
+    a.every((entry, i) => entry.path === b[i].path && entry.name === b[i].name && entry.mtime === b[i].mtime && entry.size === b[i].size)
+  );
+}
+
 export function appReducer(state: AppState, action: AppAction): AppState {
   switch (action.type) {
     case "video":
       return { ...state, video: { ...defaultVideo, ...action.video } };
     case "videos":
+      // A refresh of a library that has not changed keeps the list and its index: nothing to
+      // show anew and, for a large library, much less to build and collect.
+      if (state.index && sameVideos(state.videos, action.videos)) return state;
       return { ...state, videos: action.videos, index: new VideoSearchIndex(action.videos) };
     case "queue-push":
       // Every push is an entry of its own with a task of its own, even of a record pushed

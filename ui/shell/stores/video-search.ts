@@ -75,25 +75,43 @@ export class VideoSearchIndex {
   private readonly terms = new Map<string, Posting>();
   // The list positions of each path that occurs more than once in the list.
   private readonly repeatedPaths = new Map<string, number[]>();
+  // The build so far: the entries before `indexed` are in `terms`. Entering a large library
+  // takes long enough to be felt, so it is done on the first search or in slices ahead of it.
+  private indexed = 0;
+  private complete = false;
+  private readonly positionsOfPath = new Map<string, number[]>();
+  // Folder names repeat across a library, so each token's terms are looked up only once.
+  private readonly postingsOfToken = new Map<string, Posting[]>();
 
   constructor(videos: VideoEntry[]) {
     this.videos = videos.slice();
-    const positionsOfPath = new Map<string, number[]>();
-    // Folder names repeat across a library, so each token's terms are looked up only once.
-    const postingsOfToken = new Map<string, Posting[]>();
-    this.videos.forEach((entry, position) => {
-      let positions = positionsOfPath.get(entry.path);
-      if (!positions) positionsOfPath.set(entry.path, (positions = []));
-      const earlier = positions.slice();
-      positions.push(position);
-      for (const token of new Set([...searchTokens(entry.name), ...searchTokens(entry.path)])) {
-        let postings = postingsOfToken.get(token);
-        if (!postings) postingsOfToken.set(token, (postings = substrings(token).map((term) => this.posting(term))));
-        for (const posting of postings) posting.add(position, earlier);
-      }
-    });
-    for (const [path, positions] of positionsOfPath) {
+  }
+
+  // Enters up to `count` more entries; true once every entry is in.
+  indexSome(count: number): boolean {
+    if (this.complete) return true;
+    const end = Math.min(this.videos.length, this.indexed + count);
+    for (; this.indexed < end; this.indexed++) this.enter(this.indexed);
+    if (this.indexed < this.videos.length) return false;
+    for (const [path, positions] of this.positionsOfPath) {
       if (positions.length > 1) this.repeatedPaths.set(path, positions);
+    }
+    this.positionsOfPath.clear();
+    this.postingsOfToken.clear();
+    this.complete = true;
+    return true;
+  }
+
+  private enter(position: number): void {
+    const entry = this.videos[position];
+    let positions = this.positionsOfPath.get(entry.path);
+    if (!positions) this.positionsOfPath.set(entry.path, (positions = []));
+    const earlier = positions.slice();
+    positions.push(position);
+    for (const token of new Set([...searchTokens(entry.name), ...searchTokens(entry.path)])) {
+      let postings = this.postingsOfToken.get(token);
+      if (!postings) this.postingsOfToken.set(token, (postings = substrings(token).map((term) => this.posting(term))));
+      for (const posting of postings) posting.add(position, earlier);
     }
   }
 
@@ -108,6 +126,7 @@ export class VideoSearchIndex {
   search(query: string): VideoEntry[] {
     const tokens = searchTokens(query);
     if (tokens.length === 0) return [];
+    this.indexSome(Infinity);
     const postings: Posting[] = [];
     for (const token of tokens) {
       const posting = this.terms.get(token);
