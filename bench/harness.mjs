@@ -64,23 +64,30 @@ function kilobytes(text, key) {
   return match ? Number(match[1]) : 0;
 }
 
-// Resident and proportional set sizes in MB of one process. Summing RSS counts each shared
-// library once per process; PSS shares them out, so its sum is what the tree really costs.
+// Resident, proportional and private set sizes in MB of one process. Summing RSS counts each
+// shared library once per process; PSS shares them out, so its sum is what the tree really costs,
+// but it also falls when other programs load the same libraries. USS, the pages no other process
+// maps, does not: it is the figure to compare across moments of a busy machine.
 export function memory(pid) {
   try {
     const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
-    return { rss: kilobytes(rollup, "Rss") / 1024, pss: kilobytes(rollup, "Pss") / 1024 };
+    return {
+      rss: kilobytes(rollup, "Rss") / 1024,
+      pss: kilobytes(rollup, "Pss") / 1024,
+      uss: (kilobytes(rollup, "Private_Clean") + kilobytes(rollup, "Private_Dirty")) / 1024,
+    };
   } catch {
-    return { rss: 0, pss: 0 };
+    return { rss: 0, pss: 0, uss: 0 };
   }
 }
 
 export function treeMemory(pid) {
-  const total = { rss: 0, pss: 0, processes: [] };
+  const total = { rss: 0, pss: 0, uss: 0, processes: [] };
   for (const member of processTree(pid)) {
-    const { rss, pss } = memory(member);
+    const { rss, pss, uss } = memory(member);
     total.rss += rss;
     total.pss += pss;
+    total.uss += uss;
     let name = "?";
     try {
       name = readFileSync(`/proc/${member}/comm`, "utf8").trim();

@@ -7,7 +7,7 @@
 // Method: the files are empty (listing and status need no real media) under the standard video
 // folder, 10 x 10 folders of 100 files, nine in ten with a video extension, except the 30 newest,
 // which are small real videos and fill the first page (newest first). Memory at start is that of
-// the program started on an empty video folder, 2 s after its page is ready. Then the program
+// the program started on an empty video folder, 5 s after its page is ready. Then the program
 // starts at the library, which scans once by itself and asks for the first page's thumbnails:
 // the time from the first tiles to the last of their pictures is the empty cache's figure. That
 // scan also warms the file system's caches just as the C++ program's own warm-up run does. Each
@@ -45,7 +45,7 @@ writeFileSync(join(bench.home, ".config/user-dirs.dirs"), `XDG_VIDEOS_DIR="$HOME
 // The program's memory at start, on an empty video folder.
 const idle = await bench.launch(snibo);
 await waitFor(() => idle.session.execute("return document.querySelector('.library-count') !== null"), "the library");
-await sleep(2000);
+await sleep(5000);
 const startMemory = treeMemory(idle.pid);
 await bench.close(idle);
 
@@ -131,6 +131,8 @@ console.log(`library scan of ${expected} videos in ${FILES} files, median of ${R
 console.log(`  refresh to first page drawn    snibo ${sniboMs.toFixed(0)} ms, plain C++ list and stat ${directMs.toFixed(1)} ms, ratio ${(sniboMs / directMs).toFixed(1)}`);
 console.log(
   `  memory with a page shown       snibo PSS sum ${memory.pss.toFixed(1)} MB (RSS sum ${memory.rss.toFixed(1)} MB), ` +
-    `at start ${startMemory.pss.toFixed(1)} MB, ratio ${(memory.pss / startMemory.pss).toFixed(2)}; plain C++ peak RSS ${directMb.toFixed(1)} MB`,
+    `at start ${startMemory.pss.toFixed(1)} MB, ratio ${(memory.pss / startMemory.pss).toFixed(2)}; ` +
+    `private (USS) ${memory.uss.toFixed(1)} MB against ${startMemory.uss.toFixed(1)} MB, ratio ${(memory.uss / startMemory.uss).toFixed(2)}; ` +
+    `plain C++ peak RSS ${directMb.toFixed(1)} MB`,
 );
 console.log(`  first page's ${PAGE} thumbnails     empty cache ${coldThumbnailsMs.toFixed(0)} ms, warm cache ${warmThumbnailsMs.toFixed(0)} ms (from the tiles to their last picture)`);

@@ -23,12 +23,19 @@ std::vector<std::string> picture_args(std::vector<std::string> input_side, const
     // clang-format off: the arguments stay in their pairs
     input_side.insert(input_side.end(),
         {
-            "-map", "0:v:0",
-            "-an", "-sn", "-dn",
-            "-vf", filters,
-            "-frames:v", "1",
-            "-c:v", "png",
-            "-f", "image2pipe",
+            "-map",
+            "0:v:0",
+            "-an",
+            "-sn",
+            "-dn",
+            "-vf",
+            filters,
+            "-frames:v",
+            "1",
+            "-c:v",
+            "png",
+            "-f",
+            "image2pipe",
             "pipe:1",
         });
     // clang-format on
@@ -40,7 +47,9 @@ std::vector<std::string> picture_args(std::vector<std::string> input_side, const
 std::optional<std::string> run_for_picture(const FfmpegLocation& ffmpeg, std::vector<std::string> args)
 {
     std::string png;
-    auto run = run_ffmpeg_reading_output(ffmpeg, std::move(args), [&](std::string_view bytes) { png.append(bytes); });
+    // What FFmpeg said of the run is not asked: the picture is the answer.
+    static_cast<void>(
+        run_ffmpeg_reading_output(ffmpeg, std::move(args), [&](std::string_view bytes) { png.append(bytes); }));
     if (png.empty())
         return std::nullopt;
     return png;

@@ -97,7 +97,8 @@ Status read_entries(DIR* folder, const std::string& path, std::vector<FolderEntr
         if (name != "." && name != "..") {
             bool utf8 = is_valid_utf8(name);
             std::string shown = utf8 ? std::string(name) : valid_utf8(name);
-            entries.push_back({join(path, shown), shown, std::nullopt, !utf8, status_at(::dirfd(folder), item->d_name)});
+            entries.push_back(
+                {join(path, shown), shown, std::nullopt, !utf8, status_at(::dirfd(folder), item->d_name)});
             kinds.push_back(kind_of(::dirfd(folder), *item));
         }
         errno = 0;

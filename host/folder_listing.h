@@ -42,7 +42,8 @@ enum class Recursive { No, Yes };
 // is not entered (out of scope, entered already, unreadable) is listed with empty children.
 Result<std::vector<FolderEntry>> list_folder(const std::string& path, Recursive recursive, const AccessScope& scope);
 
-// {"path", "name", "children"?, "notUtf8"?, and "mtime" and "size" or "statError"}; nlohmann finds it for `nlohmann::json(entries)`.
+// {"path", "name", "children"?, "notUtf8"?, and "mtime" and "size" or "statError"}; nlohmann finds it for
+// `nlohmann::json(entries)`.
 void to_json(nlohmann::json& json, const FolderEntry& entry);
 
 }  // namespace snibo

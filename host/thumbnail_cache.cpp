@@ -42,7 +42,7 @@ bool describes(const std::optional<std::string>& png, const ThumbnailSubject& su
     auto uri = texts->find("Thumb::URI");
     auto mtime = texts->find("Thumb::MTime");
     return uri != texts->end() && uri->second == subject.place.uri && mtime != texts->end() &&
-           mtime->second == std::to_string(subject.mtime_seconds);
+        mtime->second == std::to_string(subject.mtime_seconds);
 }
 
 // Every folder on the way, made private to the user as the cache's folders must be.
@@ -78,12 +78,13 @@ Status replace_file(const std::filesystem::path& path, const std::string& bytes)
 
 Status store(const std::filesystem::path& path, const ThumbnailSubject& subject, const std::string& png)
 {
-    auto marked = with_png_texts(png, {
-                                          {"Thumb::URI", subject.place.uri},
-                                          {"Thumb::MTime", std::to_string(subject.mtime_seconds)},
-                                          {"Thumb::Size", std::to_string(subject.size)},
-                                          {"Software", std::string(package_name)},
-                                      });
+    auto marked = with_png_texts(png,
+        {
+            {"Thumb::URI", subject.place.uri},
+            {"Thumb::MTime", std::to_string(subject.mtime_seconds)},
+            {"Thumb::Size", std::to_string(subject.size)},
+            {"Software", std::string(package_name)},
+        });
     if (!marked)
         return marked.error();
     return replace_file(path, *marked);

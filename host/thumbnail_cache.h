@@ -21,9 +21,9 @@ struct ThumbnailCache {
 
 // What a file's thumbnails are known by.
 struct ThumbnailPlace {
-    std::string uri;                  // the file URI of the path with "." and ".." segments resolved
-    std::filesystem::path picture;    // ROOT/large/MD5.png
-    std::filesystem::path failure;    // ROOT/fail/FOLDER/MD5.png
+    std::string uri;                // the file URI of the path with "." and ".." segments resolved
+    std::filesystem::path picture;  // ROOT/large/MD5.png
+    std::filesystem::path failure;  // ROOT/fail/FOLDER/MD5.png
 };
 
 // None for a text that names no file.

@@ -13,10 +13,7 @@ namespace snibo {
 namespace {
 
 // On Linux the nice value belongs to the thread, and the children it starts inherit it.
-void lower_this_threads_priority()
-{
-    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
-}
+void lower_this_threads_priority() { ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10); }
 
 }  // namespace
 

@@ -13,7 +13,8 @@
 
 namespace snibo {
 
-Result<ThumbnailSubject> thumbnail_subject(const ThumbnailCache& cache, const std::string& path, const AccessScope& media)
+Result<ThumbnailSubject> thumbnail_subject(
+    const ThumbnailCache& cache, const std::string& path, const AccessScope& media)
 {
     auto opened = open_media_file(path, media);
     if (auto* refusal = std::get_if<MediaRefusal>(&opened)) {
@@ -28,7 +29,8 @@ Result<ThumbnailSubject> thumbnail_subject(const ThumbnailCache& cache, const st
     return ThumbnailSubject{std::move(*place), status.st_mtim.tv_sec, static_cast<std::uint64_t>(status.st_size)};
 }
 
-std::optional<std::string> served_thumbnail(const ThumbnailCache& cache, const std::string& path, const AccessScope& media)
+std::optional<std::string> served_thumbnail(
+    const ThumbnailCache& cache, const std::string& path, const AccessScope& media)
 {
     auto subject = thumbnail_subject(cache, path, media);
     return subject ? read_fresh_thumbnail(*subject) : std::nullopt;

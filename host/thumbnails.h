@@ -19,10 +19,12 @@ namespace snibo {
 // What the cache knows a video in the media scope by, from the file the scope check opened.
 // Fails with "path not allowed: PATH" outside the scope and "Failed to stat file" for a path that
 // names no regular file.
-Result<ThumbnailSubject> thumbnail_subject(const ThumbnailCache& cache, const std::string& path, const AccessScope& media);
+Result<ThumbnailSubject> thumbnail_subject(
+    const ThumbnailCache& cache, const std::string& path, const AccessScope& media);
 
 // The picture of a video in the media scope, when the cache holds one of the file as it is now.
-std::optional<std::string> served_thumbnail(const ThumbnailCache& cache, const std::string& path, const AccessScope& media);
+std::optional<std::string> served_thumbnail(
+    const ThumbnailCache& cache, const std::string& path, const AccessScope& media);
 
 // Makes the video's thumbnail unless the cache has gained one meanwhile; records a failure when
 // FFmpeg ran and could not read the file. Succeeds with null once the picture is in the cache.

@@ -264,10 +264,12 @@ TEST_F(FolderListingTest, ConvertsToJson)
     auto folder = filestat(video + "/trip/day1");
     auto file = filestat(video + "/trip/day1/c.mp4");
     ASSERT_TRUE(folder && file);
-    EXPECT_EQ(*day1, (nlohmann::json{{"path", video + "/trip/day1"}, {"name", "day1"},
-                         {"mtime", folder->mtime_milliseconds}, {"size", folder->size},
-                         {"children", {{{"path", video + "/trip/day1/c.mp4"}, {"name", "c.mp4"},
-                                          {"mtime", file->mtime_milliseconds}, {"size", 1}}}}}));
+    EXPECT_EQ(*day1,
+        (nlohmann::json{{"path", video + "/trip/day1"}, {"name", "day1"}, {"mtime", folder->mtime_milliseconds},
+            {"size", folder->size},
+            {"children",
+                {{{"path", video + "/trip/day1/c.mp4"}, {"name", "c.mp4"}, {"mtime", file->mtime_milliseconds},
+                    {"size", 1}}}}}));
 
     FolderEntry broken{"/v/x.mp4", "x.mp4", std::nullopt, false, std::string("Failed to stat file")};
     EXPECT_EQ(nlohmann::json(broken),

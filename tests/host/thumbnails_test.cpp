@@ -48,8 +48,8 @@ protected:
 std::pair<double, double> brightness(const std::string& png, const fs::path& scratch)
 {
     test::write_file(scratch, png);
-    auto grey = test::run_command(
-        {"ffmpeg", "-nostdin", "-loglevel", "error", "-i", scratch.string(), "-f", "rawvideo", "-pix_fmt", "gray", "pipe:1"});
+    auto grey = test::run_command({"ffmpeg", "-nostdin", "-loglevel", "error", "-i", scratch.string(), "-f", "rawvideo",
+        "-pix_fmt", "gray", "pipe:1"});
     double sum = 0;
     for (unsigned char c : grey.output)
         sum += c;
@@ -103,7 +103,8 @@ TEST_F(ThumbnailTest, MakesATellingPictureThatTheCacheThenHoldsWithTheFilesUriAn
     EXPECT_EQ(texts->at("Thumb::MTime"), "1700000000");
     EXPECT_EQ(texts->at("Thumb::Size"), std::to_string(fs::file_size(video)));
     EXPECT_EQ(test::probe_size(subject.place.picture), "256x144");
-    EXPECT_EQ(fs::status(subject.place.picture).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(subject.place.picture).permissions() & fs::perms::all,
+        fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(fs::status(cache.root / "large").permissions() & fs::perms::all, fs::perms::owner_all);
     // Not the black first frame: a picture with something in it.
     auto [mean, varied] = brightness(png, dir / "look.png");
@@ -178,7 +179,8 @@ TEST(PngTexts, CarriesTextChunksThroughAndReadsThemBack)
 {
     auto png = with_png_texts(blank_png(), {{"Thumb::URI", "file:///a%20b.mp4"}, {"Thumb::MTime", "12"}});
     ASSERT_TRUE(png);
-    EXPECT_EQ(png_texts(*png), (std::map<std::string, std::string>{{"Thumb::MTime", "12"}, {"Thumb::URI", "file:///a%20b.mp4"}}));
+    EXPECT_EQ(png_texts(*png),
+        (std::map<std::string, std::string>{{"Thumb::MTime", "12"}, {"Thumb::URI", "file:///a%20b.mp4"}}));
     EXPECT_FALSE(png_texts("GIF89a"));
     EXPECT_FALSE(png_texts(png->substr(0, png->size() - 5)));
     EXPECT_FALSE(with_png_texts("not a png", {}));
