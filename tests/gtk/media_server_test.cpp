@@ -21,8 +21,10 @@
 #include <thread>
 #include <vector>
 
+#include "engine/png_text.h"
 #include "host/gtk/media_server.h"
 #include "host/media_url.h"
+#include "host/thumbnails.h"
 #include "support/support.h"
 
 namespace snibo {
@@ -159,7 +161,7 @@ protected:
     void start(ConnectionLimits limits)
     {
         server.reset();
-        auto started = MediaServer::start(scopes.media, limits);
+        auto started = MediaServer::start(scopes.media, limits, thumbnails);
         ASSERT_TRUE(started) << started.error().message;
         server = std::move(*started);
         base = server->base_url();
@@ -172,9 +174,38 @@ protected:
     std::string video;
     std::string content;
     AccessScopes scopes;
+    ThumbnailCache thumbnails{fs::path(dir.path()) / "thumbnails", "snibo-test"};
     std::unique_ptr<MediaServer> server;
     std::string base;
 };
+
+TEST_F(MediaServerTest, ServesAVideosThumbnailOnlyWhileItIsOfTheFileInTheScope)
+{
+    auto store_for = [&](const std::string& path) {
+        auto subject = thumbnail_subject(thumbnails, path, scopes.media);
+        // The link leads outside: its picture is placed as a file manager might have made it.
+        ThumbnailSubject placed{*thumbnail_place(thumbnails, path), 0, 0};
+        if (subject)
+            placed = *subject;
+        EXPECT_TRUE(store_thumbnail(placed, blank_png()));
+        return test::read_file(placed.place.picture);
+    };
+    auto picture = store_for(video + "/clip.mp4");
+    store_for(video + "/link.mp4");
+
+    auto served = fetch(url(video + "/./clip.mp4") + "?thumbnail=1");
+    EXPECT_EQ(served.status, 200);
+    EXPECT_EQ(served.headers["content-type"], "image/png");
+    EXPECT_EQ(served.body, picture);
+    EXPECT_EQ(fetch(url(video + "/link.mp4") + "?thumbnail=1").status, 404);
+    EXPECT_EQ(fetch(url(video + "/sub/empty.mkv") + "?thumbnail=1").status, 404);
+    // The video itself is still what the address without the question names.
+    EXPECT_EQ(fetch(url(video + "/clip.mp4")).body, content);
+
+    struct timespec times[2] = {{1000, 0}, {1000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (video + "/clip.mp4").c_str(), times, 0), 0);
+    EXPECT_EQ(fetch(url(video + "/clip.mp4") + "?thumbnail=1").status, 404);
+}
 
 TEST_F(MediaServerTest, ListensOnLoopbackUnderARandomToken)
 {
