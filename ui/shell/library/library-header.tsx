@@ -1,4 +1,4 @@
-import { memo, useId, useState } from "react";
+import { memo, useEffect, useId, useRef, useState, type RefObject } from "react";
 import { Button, Heading, Icon, PageHeader } from "../look";
 import { useSettings } from "../stores/settings-store";
 import type { Settings, VideoEntry } from "../types";
@@ -24,17 +24,32 @@ const sortKeys: { value: Settings["sort"]; label: string }[] = [
   { value: "size", label: "Size" },
 ];
 
-// The search suggestions: every name, in list order. Drawn again only when the list changes, and
-// only while the field has the focus: the view holds a large library's suggestions at a cost of
-// tens of megabytes.
-const Suggestions = memo(function Suggestions({ id, videos }: { id: string; videos: VideoEntry[] }) {
-  return (
-    <datalist id={id}>
-      {videos.map((video, index) => (
-        <option key={index} value={video.name} />
-      ))}
-    </datalist>
-  );
+// The search suggestions: every name, in list order, only while the field has the focus: the view
+// holds a large library's suggestions at a cost of tens of megabytes. The list follows the
+// field's focus itself, so that the field is not drawn again when it gains or loses it.
+const Suggestions = memo(function Suggestions({
+  id,
+  videos,
+  field,
+}: {
+  id: string;
+  videos: VideoEntry[];
+  field: RefObject<HTMLInputElement | null>;
+}) {
+  const [shown, setShown] = useState(false);
+  useEffect(() => {
+    const input = field.current;
+    if (!input) return;
+    const show = () => setShown(true);
+    const hide = () => setShown(false);
+    input.addEventListener("focus", show);
+    input.addEventListener("blur", hide);
+    return () => {
+      input.removeEventListener("focus", show);
+      input.removeEventListener("blur", hide);
+    };
+  }, [field]);
+  return <datalist id={id}>{shown && videos.map((video, index) => <option key={index} value={video.name} />)}</datalist>;
 });
 
 export function LibraryHeader({
@@ -50,7 +65,7 @@ export function LibraryHeader({
 }: LibraryHeaderProps) {
   const { settings, setSetting } = useSettings();
   const suggestions = useId();
-  const [suggesting, setSuggesting] = useState(false);
+  const field = useRef<HTMLInputElement>(null);
   const ascending = settings.sortDir === "asc";
   return (
     <PageHeader className="library-header">
@@ -68,13 +83,10 @@ export function LibraryHeader({
           list={suggestions}
           value={query}
           onChange={(event) => onQuery(event.target.value)}
-          onFocus={() => {
-            setSuggesting(true);
-            onSearchFocus();
-          }}
-          onBlur={() => setSuggesting(false)}
+          onFocus={onSearchFocus}
+          ref={field}
         />
-        {suggesting && <Suggestions id={suggestions} videos={videos} />}
+        <Suggestions id={suggestions} videos={videos} field={field} />
       </label>
       <span className="library-count" aria-label="Videos found">
         {countText(found, videos.length)}
