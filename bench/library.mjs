@@ -13,9 +13,10 @@
 // scan also warms the file system's caches just as the C++ program's own warm-up run does. Each
 // timed round presses the refresh button from a page script and ends at the first animation
 // frame after the spinner is gone and the grid holds its tiles, all measured by the page's own
-// clock. Memory is PSS (and RSS) summed over the program and its descendants, 1 s after the last
-// round. Last, the program starts again on the now warm cache for the second thumbnail figure.
-// Medians of the rounds.
+// clock. Memory is PSS (and USS) summed over the program and its descendants, 1 s after the
+// first scan with its page and thumbnails drawn, and again 1 s after the last round. Last, the
+// program starts again on the now warm cache for the second thumbnail figure. Medians of the
+// rounds.
 //
 // Usage: node bench/library.mjs TEST_BUILD_FOLDER
 import { spawnSync } from "node:child_process";
@@ -91,11 +92,13 @@ const thumbnailsShown = `
   return performance.now() - start;`;
 
 const rounds = [];
-let memory, coldThumbnailsMs, warmThumbnailsMs;
+let memory, shownMemory, coldThumbnailsMs, warmThumbnailsMs;
 const app = await bench.launch(snibo);
 try {
   coldThumbnailsMs = await app.session.executeAsync(thumbnailsShown);
   await waitFor(() => app.session.execute("return document.querySelector('.library-count')?.textContent === arguments[0]", [countText]), "the first scan", 120000);
+  await sleep(1000);
+  shownMemory = treeMemory(app.pid);
   for (let round = 0; round < ROUNDS; ++round) {
     rounds.push(
       await app.session.executeAsync(`
@@ -125,14 +128,13 @@ try {
   rmSync(work, { recursive: true, force: true });
 }
 
-console.error(JSON.stringify({ rounds, directMs, directMb, startMemory, memory, coldThumbnailsMs, warmThumbnailsMs }));
+console.error(JSON.stringify({ rounds, directMs, directMb, startMemory, shownMemory, memory, coldThumbnailsMs, warmThumbnailsMs }));
+const memoryText = (what, { pss, uss }) =>
+  `PSS sum ${pss.toFixed(1)} MB, ratio ${(pss / startMemory.pss).toFixed(2)}; private (USS) ${uss.toFixed(1)} MB, ratio ${(uss / startMemory.uss).toFixed(2)} ${what}`;
 const sniboMs = median(rounds);
 console.log(`library scan of ${expected} videos in ${FILES} files, median of ${ROUNDS} runs each:`);
 console.log(`  refresh to first page drawn    snibo ${sniboMs.toFixed(0)} ms, plain C++ list and stat ${directMs.toFixed(1)} ms, ratio ${(sniboMs / directMs).toFixed(1)}`);
-console.log(
-  `  memory with a page shown       snibo PSS sum ${memory.pss.toFixed(1)} MB (RSS sum ${memory.rss.toFixed(1)} MB), ` +
-    `at start ${startMemory.pss.toFixed(1)} MB, ratio ${(memory.pss / startMemory.pss).toFixed(2)}; ` +
-    `private (USS) ${memory.uss.toFixed(1)} MB against ${startMemory.uss.toFixed(1)} MB, ratio ${(memory.uss / startMemory.uss).toFixed(2)}; ` +
-    `plain C++ peak RSS ${directMb.toFixed(1)} MB`,
-);
+console.log(`  memory at start                PSS sum ${startMemory.pss.toFixed(1)} MB, private (USS) ${startMemory.uss.toFixed(1)} MB; plain C++ peak RSS ${directMb.toFixed(1)} MB`);
+console.log(`  with the first page shown      ${memoryText("(after the first scan, its thumbnails drawn)", shownMemory)}`);
+console.log(`  after the refreshes            ${memoryText(`(after ${ROUNDS} more scans)`, memory)}`);
 console.log(`  first page's ${PAGE} thumbnails     empty cache ${coldThumbnailsMs.toFixed(0)} ms, warm cache ${warmThumbnailsMs.toFixed(0)} ms (from the tiles to their last picture)`);
