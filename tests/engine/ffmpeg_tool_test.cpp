@@ -24,10 +24,9 @@ TEST(FfmpegTool, LocatesTheFfmpegBesideTheExecutableFirst)
     test::TempDir empty;
     EXPECT_EQ(locate_ffmpeg({.executable_folder = empty.path(), .user_folder = users.path()}), "ffmpeg");
     test::write_executable(users / "ffmpeg", "#!/bin/sh\nexit 0\n");
-    EXPECT_EQ(locate_ffmpeg({.executable_folder = empty.path(), .user_folder = users.path()}),
-        (users / "ffmpeg").string());
-    EXPECT_EQ(locate_ffmpeg({.executable_folder = dir.path(), .user_folder = users.path()}),
-        (dir / "ffmpeg").string());
+    EXPECT_EQ(
+        locate_ffmpeg({.executable_folder = empty.path(), .user_folder = users.path()}), (users / "ffmpeg").string());
+    EXPECT_EQ(locate_ffmpeg({.executable_folder = dir.path(), .user_folder = users.path()}), (dir / "ffmpeg").string());
 }
 
 TEST(FfmpegTool, InstalledMeansStartedAndWorksMeansSucceeded)

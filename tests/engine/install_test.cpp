@@ -37,10 +37,10 @@ enum class Contents {
 };
 
 enum class Digest {
-    ChecksumLine,   // "HEX  name", as checksum tools write it
-    ChecksumList,   // a line for every published file, the archive's among them ("*" before its name)
+    ChecksumLine,        // "HEX  name", as checksum tools write it
+    ChecksumList,        // a line for every published file, the archive's among them ("*" before its name)
     ListWithoutArchive,  // a line for every other published file
-    BareUpperCase,  // the hex digits alone, in upper case
+    BareUpperCase,       // the hex digits alone, in upper case
     Wrong,
     Truncated,  // 63 hex digits
     Oversized,  // a right first line, then far more than a digest file holds
@@ -135,7 +135,8 @@ protected:
             std::transform(hex.begin(), hex.end(), hex.begin(), [](unsigned char c) { return std::toupper(c); });
             test::write_file(digest_source(), hex);
         } else if (digest == Digest::ChecksumList) {
-            test::write_file(digest_source(), others + hex + " *release.tar.xz\n" + line(sha256_hex("7z"), "release.7z"));
+            test::write_file(
+                digest_source(), others + hex + " *release.tar.xz\n" + line(sha256_hex("7z"), "release.7z"));
         } else if (digest == Digest::Truncated) {
             test::write_file(digest_source(), line(hex.substr(1)));
         } else if (digest == Digest::Oversized) {
@@ -196,10 +197,9 @@ TEST_F(InstallTest, InstallsOrFailsByWhatTheReleaseHolds)
             false},
         {"bin folder, digest list", Contents::BinRelease, Digest::ChecksumList, "", {"ffmpeg", "ffprobe", "ffplay"},
             false, false},
-        {"ffmpeg alone in the bin folder", Contents::BinFfmpegOnly, Digest::ChecksumList, "", {"ffmpeg"}, false,
+        {"ffmpeg alone in the bin folder", Contents::BinFfmpegOnly, Digest::ChecksumList, "", {"ffmpeg"}, false, false},
+        {"digest list without the archive", Contents::BinRelease, Digest::ListWithoutArchive, download_failed, {}, true,
             false},
-        {"digest list without the archive", Contents::BinRelease, Digest::ListWithoutArchive, download_failed, {},
-            true, false},
         {"no top folder", Contents::LooseExecutables, Digest::ChecksumLine, "No top level directory inside archive", {},
             true, true},
         {"top folder without ffmpeg", Contents::NoFfmpeg, Digest::ChecksumLine,
@@ -362,8 +362,9 @@ TEST_F(InstallTest, InstallsIntoTheUsersFolderWhenTheProgramsCannotBeWritten)
     for (const auto& entry : fs::recursive_directory_iterator(m_root.path()))
         fs::permissions(entry.path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
     fs::permissions(m_root.path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
-    fs::permissions(m_destination, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(m_destination,
+        fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+            fs::perms::others_read | fs::perms::others_exec);
     auto install = setup();
     install.ffmpeg.user_folder = data_home / "snibo" / "bin";
 
