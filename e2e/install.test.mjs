@@ -81,7 +81,7 @@ describe("ffmpeg installation from a published release", () => {
     assert.match(version.stdout, /^ffmpeg version/);
 
     await click(app, ".ffmpeg-gate button");
-    await until(async () => (await location(app)).startsWith("/videos"), "the library");
-    assert.equal(await app.session.execute("return document.querySelector('.ffmpeg-gate')"), null);
+    await until(() => app.session.execute("return document.querySelector('.ffmpeg-gate') === null"), "the gate to step aside");
+    assert.equal(await location(app), "/videos");
   });
 });
