@@ -4,12 +4,12 @@ RELEASE_BUILD := build
 TEST_BUILD := build-test
 ASAN_BUILD := build-asan
 
-.PHONY: run test bench deps interface build build-test build-asan test-interface lint-interface lint-cpp test-cpp test-asan test-e2e
+.PHONY: run test bench deps interface build build-test build-asan test-interface lint-interface lint-cpp test-cpp test-asan test-e2e package test-package
 
 run: build
 	./$(RELEASE_BUILD)/snibo
 
-test: test-interface lint-interface lint-cpp test-cpp test-asan test-e2e
+test: test-interface lint-interface lint-cpp test-cpp test-asan test-e2e test-package
 
 deps:
 	@scripts/bootstrap
@@ -55,6 +55,16 @@ test-asan: build-asan
 
 test-e2e: build-test
 	@SNIBO_E2E_BUILD=$(CURDIR)/$(TEST_BUILD) node --test --test-concurrency=1 e2e/
+
+# The .deb of the release build in build/package, made by CPack (settings in packaging/).
+package: build
+	@rm -f $(RELEASE_BUILD)/package/*.deb
+	@cpack --config $(RELEASE_BUILD)/CPackConfig.cmake -B $(CURDIR)/$(RELEASE_BUILD)/package >/dev/null
+	@ls $(RELEASE_BUILD)/package/*.deb
+
+# The package's contents and metadata, and the program installed from it starting in a window.
+test-package: package
+	@packaging/check-package $(RELEASE_BUILD)
 
 bench: build build-test
 	@bench/run $(RELEASE_BUILD) $(TEST_BUILD)

@@ -98,7 +98,8 @@ describe("export queue", () => {
 
   it("shows the library at once with FFmpeg present, and an empty queue page", async () => {
     await until(async () => (await location(app)) === "/videos", "the library");
-    assert.equal(await app.session.execute("return document.querySelector('.ffmpeg-gate')"), null);
+    // The route is the library's from the start; the gate steps aside once FFmpeg is found.
+    await until(() => app.session.execute("return document.querySelector('.ffmpeg-gate') === null"), "the gate to step aside");
     await click(app, 'a[title="Queue"]');
     await until(async () => (await pageText(app)).includes("there's nothing in the queue :)"), "the empty queue");
     await until(async () => (await app.shell("window.state")).ok.title === "snibo | queue", "the queue's title");

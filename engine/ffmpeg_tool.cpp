@@ -2,22 +2,26 @@
 
 #include <sys/stat.h>
 
+#include <optional>
+
 #include "engine/process.h"
 
 namespace snibo {
 
-std::string locate_ffmpeg(const FfmpegLocation& location)
-{
-    if (!location.executable_folder.empty()) {
-        auto beside = location.executable_folder / "ffmpeg";
-        struct stat status;
-        if (::stat(beside.c_str(), &status) == 0)
-            return beside.string();
-    }
-    return location.search_name;
-}
-
 namespace {
+
+// Any file type passes: what lies there is the user's FFmpeg, and a broken one is reported when
+// it is run rather than passed over for another.
+std::optional<std::string> ffmpeg_in(const std::filesystem::path& folder)
+{
+    if (folder.empty())
+        return std::nullopt;
+    auto candidate = folder / "ffmpeg";
+    struct stat status;
+    if (::stat(candidate.c_str(), &status) != 0)
+        return std::nullopt;
+    return candidate.string();
+}
 
 SpawnOptions version_probe(const FfmpegLocation& location)
 {
@@ -25,6 +29,15 @@ SpawnOptions version_probe(const FfmpegLocation& location)
 }
 
 }  // namespace
+
+std::string locate_ffmpeg(const FfmpegLocation& location)
+{
+    if (auto beside = ffmpeg_in(location.executable_folder))
+        return *beside;
+    if (auto users = ffmpeg_in(location.user_folder))
+        return *users;
+    return location.search_name;
+}
 
 bool is_ffmpeg_installed(const FfmpegLocation& location)
 {

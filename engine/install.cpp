@@ -1,5 +1,7 @@
 #include "engine/install.h"
 
+#include <unistd.h>
+
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -61,17 +63,41 @@ Result<fs::path> top_folder(const fs::path& work_folder)
 
 enum class IfMissing { Fail, Skip };
 
-Status move_executable(const fs::path& top, const fs::path& destination, const char* name, IfMissing if_missing)
+bool exists_without_following(const fs::path& path)
 {
     std::error_code error;
+    return fs::symlink_status(path, error).type() != fs::file_type::not_found;
+}
+
+// Releases keep their executables in the top folder itself or in its "bin" folder; the top
+// folder is tried first.
+Status move_executable(const fs::path& top, const fs::path& destination, const char* name, IfMissing if_missing)
+{
     auto source = top / name;
-    if (if_missing == IfMissing::Skip && fs::symlink_status(source, error).type() == fs::file_type::not_found)
-        return {};
+    if (!exists_without_following(source)) {
+        source = top / "bin" / name;
+        if (if_missing == IfMissing::Skip && !exists_without_following(source))
+            return {};
+    }
+    std::error_code error;
     // rename replaces a file of that name in the destination.
     fs::rename(source, destination / name, error);
     if (error)
         return os_error(error.value());
     return {};
+}
+
+// The program's folder when this user may write to it; otherwise, as with a program installed
+// for everyone, the user's own FFmpeg folder, made when missing.
+Result<fs::path> installation_folder(const fs::path& program_folder, const fs::path& user_folder)
+{
+    if (user_folder.empty() || ::access(program_folder.c_str(), W_OK | X_OK) == 0)
+        return program_folder;
+    std::error_code error;
+    fs::create_directories(user_folder, error);
+    if (error)
+        return os_error(error.value());
+    return user_folder;
 }
 
 Status clean_up(const fs::path& work_folder, const fs::path& archive)
@@ -94,7 +120,10 @@ Status install_ffmpeg(const InstallSetup& setup)
 
     if (!setup.destination)
         return setup.destination.error();
-    const fs::path& destination = *setup.destination;
+    auto chosen = installation_folder(*setup.destination, setup.ffmpeg.user_folder);
+    if (!chosen)
+        return chosen.error();
+    const fs::path& destination = *chosen;
 
     auto name = archive_file_name(setup.release.archive_url);
     if (!name)

@@ -17,9 +17,10 @@ struct ReleaseEndpoint {
 };
 
 struct InstallSetup {
-    // Where FFmpeg is looked for before and after; its executable folder is the destination.
+    // Where FFmpeg is looked for before and after. Its user folder is the destination when the
+    // executable folder cannot be written.
     FfmpegLocation ffmpeg;
-    // The executable folder as it was determined, or why it could not be.
+    // The executable folder as it was determined, or why it could not be: the destination.
     Result<std::filesystem::path> destination = Error{"unset"};
     ReleaseEndpoint release;
     std::string curl = "curl";

@@ -1,5 +1,5 @@
 // The route table: every page inside the frame, each with the error view as its error display.
-import { Navigate, type RouteObject } from "react-router";
+import { redirect, type RouteObject } from "react-router";
 import { EditorPage } from "./editor/editor-page";
 import { AppFrame } from "./shell/frame/app-frame";
 import { DebugView } from "./shell/frame/debug-view";
@@ -16,7 +16,9 @@ export const routes: RouteObject[] = [
     element: <AppFrame />,
     errorElement: <ErrorView />,
     children: [
-      { index: true, element: <Navigate to="/videos" replace />, errorElement: <ErrorView /> },
+      // Redirected before anything renders: a redirect made by rendering would land after, and
+      // undo, a file that the host hands the page while it starts.
+      { index: true, loader: () => redirect("/videos"), errorElement: <ErrorView /> },
       page("edit", <EditorPage />),
       page("videos/:page?", <LibraryPage />),
       page("settings", <SettingsPage />),

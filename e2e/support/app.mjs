@@ -27,9 +27,11 @@ export function makeVideo(path, { seconds = 2, size = "320x240", audio = true } 
 
 export class App {
   // `env`: more environment variables for the program (and WebKitWebDriver), over the harness's own.
-  constructor(home, { env = {} } = {}) {
+  // `args`: the program's arguments after the harness's own.
+  constructor(home, { env = {}, args = [] } = {}) {
     this.home = home;
     this.extraEnv = env;
+    this.args = args;
   }
 
   static async start(home, options) {
@@ -55,7 +57,7 @@ export class App {
     const base = `http://127.0.0.1:${port}`;
     await waitFor(() => fetch(base + "/status").then((r) => r.ok), "WebKitWebDriver");
     this.session = await WebDriverSession.create(base, {
-      "webkitgtk:browserOptions": { binary: programPath, args: ["--automation"] },
+      "webkitgtk:browserOptions": { binary: programPath, args: ["--automation", ...this.args] },
     });
     await this.session.setTimeouts({ script: 60000 });
     await waitFor(() => this.session.execute("return document.readyState === 'complete'"), "the page");

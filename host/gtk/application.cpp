@@ -14,8 +14,10 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "host/access_scope.h"
 #include "host/app_config.h"
@@ -131,9 +133,9 @@ Status build_window(Application& app, const TestHooks& hooks)
         app.operations, {app.thumbnails, app.scopes, app.bridge.ffmpeg(), app.pool, app.thumbnail_queue});
     app.file_drop = std::make_unique<FileDrop>(
         app.view, *app.channel, [&app](const std::string& path, GrantKind kind) { app.grant(path, kind); });
+    app.file_drop->add_to(app.operations);
     add_test_operations(app.operations, *app.file_drop);
 
-    g_signal_connect(app.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
     webkit_web_view_load_uri(app.view, (std::string(app_origin) + "/").c_str());
     gtk_widget_show_all(GTK_WIDGET(app.window));
     return {};
@@ -157,41 +159,95 @@ int fail(const std::string& reason)
     return EXIT_FAILURE;
 }
 
+// What the first instance holds from its start to its end. Later starts of the program hand
+// their files to it through the session bus and end; they never build a window of their own,
+// since two running copies would write the same grant files and website data.
+struct Instance {
+    TestHooks hooks;
+    std::unique_ptr<Application> app = nullptr;
+    std::optional<std::string> failure = std::nullopt;
+};
+
+// The window, built when the first instance is first activated or given files; later it is
+// only brought to the front. Nothing when it could not be built: the instance then ends.
+Application* show_window(GApplication* application, Instance& instance)
+{
+    if (instance.app) {
+        gtk_window_present(instance.app->window);
+        return instance.app.get();
+    }
+    if (instance.failure)
+        return nullptr;
+    // Grants from earlier runs are in force before the window exists, so the page's first
+    // listing or video already sees them.
+    auto app = std::make_unique<Application>(AccessScopes::with_video_folder(standard_video_folder()));
+    restore_grants(data_folder(), app->scopes);
+    auto built = build_window(*app, instance.hooks);
+    if (!built) {
+        instance.failure = built.error().message;
+        g_application_quit(application);
+        return nullptr;
+    }
+    // The instance lives as long as its window.
+    gtk_application_add_window(GTK_APPLICATION(application), app->window);
+    instance.app = std::move(app);
+    return instance.app.get();
+}
+
+void on_activate(GApplication* application, Instance* instance) { show_window(application, *instance); }
+
+// A file opened from the file manager or the command line is opened as a dropped one is.
+void on_open(GApplication* application, GFile** files, int count, const char*, Instance* instance)
+{
+    auto* app = show_window(application, *instance);
+    if (!app)
+        return;
+    std::vector<std::string> paths;
+    for (int i = 0; i < count; ++i) {
+        // Only local files can be opened; other addresses are left out.
+        g_autofree char* path = g_file_get_path(files[i]);
+        if (path)
+            paths.emplace_back(path);
+    }
+    if (!paths.empty())
+        app->file_drop->drop(paths);
+}
+
 }  // namespace
 
 int run_application(int argc, char** argv)
 {
     raise_descriptor_limit();
-    auto hooks = read_test_hooks(argc, argv);
+    Instance instance{.hooks = read_test_hooks(argc, argv)};
     g_autoptr(GError) error = nullptr;
     if (!gtk_init_with_args(&argc, &argv, nullptr, nullptr, nullptr, &error))
         return fail(error ? error->message : "cannot open the display");
     g_set_prgname(application_id);
     g_set_application_name(std::string(package_name).c_str());
 
-    // Grants from earlier runs are in force before the window exists, so the page's first
-    // listing or video already sees them.
-    auto app = std::make_unique<Application>(AccessScopes::with_video_folder(standard_video_folder()));
-    restore_grants(data_folder(), app->scopes);
-
-    auto built = build_window(*app, hooks);
-    if (!built)
-        return fail(built.error().message);
+    g_autoptr(GtkApplication) application = gtk_application_new(application_id, G_APPLICATION_HANDLES_OPEN);
+    g_signal_connect(application, "activate", G_CALLBACK(on_activate), &instance);
+    g_signal_connect(application, "open", G_CALLBACK(on_open), &instance);
     // A request to end the process ends it as closing the window does.
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         g_unix_signal_add(
             signal,
-            +[](gpointer) -> gboolean {
-                gtk_main_quit();
+            +[](gpointer application) -> gboolean {
+                g_application_quit(G_APPLICATION(application));
                 return G_SOURCE_REMOVE;
             },
-            nullptr);
+            application);
     }
-    gtk_main();
+    int status = g_application_run(G_APPLICATION(application), argc, argv);
+    if (instance.failure)
+        return fail(*instance.failure);
+    // A later start ends here, its files handed to the first instance.
+    if (!instance.app)
+        return status;
 
     // Exports still running stop and remove what they wrote: no FFmpeg outlives the window.
     // Installations are not waited for.
-    app->bridge.cancel_all(exports_stop_patience);
+    instance.app->bridge.cancel_all(exports_stop_patience);
     std::fflush(nullptr);
     std::_Exit(EXIT_SUCCESS);
 }

@@ -1,5 +1,9 @@
 #include "host/gtk/file_drop.h"
 
+#include <utility>
+
+#include "host/command_arguments.h"
+
 namespace snibo {
 
 FileDrop::FileDrop(WebKitWebView* view, MessageChannel& channel, GrantFunction grant)
@@ -43,7 +47,26 @@ void FileDrop::on_data(
 
 void FileDrop::drop(const std::vector<std::string>& paths)
 {
-    m_channel.run_script(accept_dropped_files(paths, m_grant));
+    auto announcement = accept_dropped_files(paths, m_grant);
+    if (m_listeners > 0)
+        m_channel.run_script(announcement);
+    else
+        m_waiting = std::move(announcement);
+}
+
+void FileDrop::add_to(ShellOperations& operations)
+{
+    operations.add("window.listenFileDrop", [this](const nlohmann::json& arguments, ReplyHandle reply) {
+        auto listen = boolean_argument(arguments, "window.listenFileDrop", "listen");
+        if (!listen) {
+            reply(Reply::failure(listen.error().message));
+            return;
+        }
+        m_listeners += *listen ? 1 : -1;
+        reply(Reply::success(nullptr));
+        if (m_listeners > 0 && !m_waiting.empty())
+            m_channel.run_script(std::exchange(m_waiting, {}));
+    });
 }
 
 void FileDrop::on_leave(GtkWidget* widget, GdkDragContext*, guint, FileDrop*)

@@ -8,6 +8,7 @@
 
 #include "host/dropped_files.h"
 #include "host/gtk/message_channel.h"
+#include "host/shell_operations.h"
 
 namespace snibo {
 
@@ -19,8 +20,14 @@ public:
     FileDrop(const FileDrop&) = delete;
     FileDrop& operator=(const FileDrop&) = delete;
 
-    // What a drop of these paths from the file manager does.
+    // What a drop of these paths from the file manager does, and what a file given to the
+    // program to open does: the paths are granted at once and announced to the page while it
+    // listens. Paths given while it does not (before it has loaded) wait for it, the last ones
+    // given replacing earlier ones.
     void drop(const std::vector<std::string>& paths);
+
+    // "window.listenFileDrop": the page starts or stops listening for drops.
+    void add_to(ShellOperations& operations);
 
 private:
     static gboolean on_motion(GtkWidget*, GdkDragContext* context, int, int, guint time, FileDrop*);
@@ -31,6 +38,9 @@ private:
 
     MessageChannel& m_channel;
     GrantFunction m_grant;
+    int m_listeners = 0;
+    // The announcement of paths given while the page did not listen; empty when none wait.
+    std::string m_waiting;
 };
 
 }  // namespace snibo

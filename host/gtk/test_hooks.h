@@ -1,6 +1,7 @@
 // What a test build lets tests do: drive the view with WebKitWebDriver, answer and read native
 // dialogs, drop files, ask the window to close, and point the commands at another FFmpeg and
-// release. A release build has none of it and reads no argument or variable of its own.
+// release. A release build has none of it: it reads no variable of its own, and no argument but
+// a file to open.
 #pragma once
 
 #include <webkit2/webkit2.h>

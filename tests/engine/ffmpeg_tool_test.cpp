@@ -18,6 +18,15 @@ TEST(FfmpegTool, LocatesTheFfmpegBesideTheExecutableFirst)
     // Any file type passes, even one that cannot be run.
     fs::create_directory(dir / "ffmpeg");
     EXPECT_EQ(locate_ffmpeg({.executable_folder = dir.path()}), (dir / "ffmpeg").string());
+
+    // The user's own folder comes after the executable's and before the search path.
+    test::TempDir users;
+    test::TempDir empty;
+    EXPECT_EQ(locate_ffmpeg({.executable_folder = empty.path(), .user_folder = users.path()}), "ffmpeg");
+    test::write_executable(users / "ffmpeg", "#!/bin/sh\nexit 0\n");
+    EXPECT_EQ(
+        locate_ffmpeg({.executable_folder = empty.path(), .user_folder = users.path()}), (users / "ffmpeg").string());
+    EXPECT_EQ(locate_ffmpeg({.executable_folder = dir.path(), .user_folder = users.path()}), (dir / "ffmpeg").string());
 }
 
 TEST(FfmpegTool, InstalledMeansStartedAndWorksMeansSucceeded)

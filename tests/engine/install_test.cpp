@@ -1,7 +1,12 @@
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -21,6 +26,8 @@ const std::string companion = "#!/bin/sh\n# companion tool\nexit 0\n";
 
 enum class Contents {
     FullRelease,       // top folder with ffmpeg, ffprobe and ffplay
+    BinRelease,        // top folder with the three in its bin folder, beside documents
+    BinFfmpegOnly,     // top folder with ffmpeg alone in its bin folder
     FfmpegOnly,        // top folder with ffmpeg alone
     LooseExecutables,  // ffmpeg and ffprobe at the top level of the archive
     NoFfmpeg,          // top folder with ffprobe alone
@@ -30,8 +37,10 @@ enum class Contents {
 };
 
 enum class Digest {
-    ChecksumLine,   // "HEX  name", as checksum tools write it
-    BareUpperCase,  // the hex digits alone, in upper case
+    ChecksumLine,        // "HEX  name", as checksum tools write it
+    ChecksumList,        // a line for every published file, the archive's among them ("*" before its name)
+    ListWithoutArchive,  // a line for every other published file
+    BareUpperCase,       // the hex digits alone, in upper case
     Wrong,
     Truncated,  // 63 hex digits
     Oversized,  // a right first line, then far more than a digest file holds
@@ -68,6 +77,16 @@ protected:
         case Contents::FfmpegOnly:
             write_executable(top / "ffmpeg", working_ffmpeg);
             break;
+        case Contents::BinRelease:
+            write_executable(top / "bin" / "ffmpeg", working_ffmpeg);
+            write_executable(top / "bin" / "ffprobe", companion);
+            write_executable(top / "bin" / "ffplay", companion);
+            test::write_file(top / "LICENSE.txt", "GPL\n");
+            fs::create_directories(top / "doc");
+            break;
+        case Contents::BinFfmpegOnly:
+            write_executable(top / "bin" / "ffmpeg", working_ffmpeg);
+            break;
         case Contents::LooseExecutables:
             write_executable(staging / "ffmpeg", working_ffmpeg);
             write_executable(staging / "ffprobe", companion);
@@ -93,11 +112,20 @@ protected:
 
     void publish_digest(Digest digest)
     {
-        auto line = [](const std::string& hex) { return hex + "  release.tar.xz\n"; };
+        auto line = [](const std::string& hex, const std::string& name = "release.tar.xz") {
+            return hex + "  " + name + "\n";
+        };
+        // The other files of a release, as published beside the archive.
+        auto others = line(sha256_hex("arm"), "ffmpeg-master-latest-linuxarm64-gpl.tar.xz") +
+            line(sha256_hex("shared"), "release-shared.tar.xz") + line(sha256_hex("zip"), "release.zip");
         if (digest == Digest::Unpublished)
             return;
         if (digest == Digest::Wrong) {
             test::write_file(digest_source(), line(sha256_hex("some other archive")));
+            return;
+        }
+        if (digest == Digest::ListWithoutArchive) {
+            test::write_file(digest_source(), others);
             return;
         }
         // The system's own checksum tool, so that our hash is checked against another one.
@@ -106,11 +134,14 @@ protected:
         if (digest == Digest::BareUpperCase) {
             std::transform(hex.begin(), hex.end(), hex.begin(), [](unsigned char c) { return std::toupper(c); });
             test::write_file(digest_source(), hex);
+        } else if (digest == Digest::ChecksumList) {
+            test::write_file(
+                digest_source(), others + hex + " *release.tar.xz\n" + line(sha256_hex("7z"), "release.7z"));
         } else if (digest == Digest::Truncated) {
             test::write_file(digest_source(), line(hex.substr(1)));
         } else if (digest == Digest::Oversized) {
             std::string text = line(hex);
-            while (text.size() < 16 * 1024)
+            while (text.size() < 512 * 1024)
                 text += line(hex);
             test::write_file(digest_source(), text);
         } else {
@@ -163,6 +194,11 @@ TEST_F(InstallTest, InstallsOrFailsByWhatTheReleaseHolds)
         {"full release", Contents::FullRelease, Digest::ChecksumLine, "", {"ffmpeg", "ffprobe", "ffplay"}, false,
             false},
         {"ffmpeg only, bare upper-case digest", Contents::FfmpegOnly, Digest::BareUpperCase, "", {"ffmpeg"}, false,
+            false},
+        {"bin folder, digest list", Contents::BinRelease, Digest::ChecksumList, "", {"ffmpeg", "ffprobe", "ffplay"},
+            false, false},
+        {"ffmpeg alone in the bin folder", Contents::BinFfmpegOnly, Digest::ChecksumList, "", {"ffmpeg"}, false, false},
+        {"digest list without the archive", Contents::BinRelease, Digest::ListWithoutArchive, download_failed, {}, true,
             false},
         {"no top folder", Contents::LooseExecutables, Digest::ChecksumLine, "No top level directory inside archive", {},
             true, true},
@@ -285,9 +321,72 @@ TEST_F(InstallTest, PassesOnOperatingSystemAndDestinationErrors)
     EXPECT_TRUE(fs::exists(archive()));
 }
 
-TEST(PublishedDigest, TakesTheFirstTokenWhenItIsASha256)
+// Runs `work` in a child process that holds no privileges, so that folder permissions hold as
+// they do for a user (root passes every check); gives back the text `work` returned.
+std::string run_unprivileged(const std::function<std::string()>& work)
+{
+    int pipe_ends[2];
+    if (::pipe(pipe_ends) != 0)
+        return "cannot make a pipe";
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe_ends[0]);
+        std::string text = "cannot drop privileges";
+        // The unprivileged user and group of Debian systems.
+        constexpr uid_t nobody = 65534;
+        if (::geteuid() != 0 || (::setgroups(0, nullptr) == 0 && ::setgid(nobody) == 0 && ::setuid(nobody) == 0))
+            text = work();
+        (void)!::write(pipe_ends[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(pipe_ends[1]);
+    std::string text;
+    char buffer[512];
+    ssize_t count;
+    while ((count = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(count));
+    ::close(pipe_ends[0]);
+    ::waitpid(child, nullptr, 0);
+    return text;
+}
+
+TEST_F(InstallTest, InstallsIntoTheUsersFolderWhenTheProgramsCannotBeWritten)
+{
+    publish_archive(Contents::BinRelease);
+    publish_digest(Digest::ChecksumList);
+    // Everything the unprivileged installation reads or writes is open to it; the program's
+    // folder alone is not, as /usr/bin is not. The user's folder does not exist yet.
+    fs::path data_home = m_root / "data";
+    fs::create_directories(data_home);
+    fs::permissions(data_home, fs::perms::all);
+    for (const auto& entry : fs::recursive_directory_iterator(m_root.path()))
+        fs::permissions(entry.path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    fs::permissions(m_root.path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    fs::permissions(m_destination,
+        fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+            fs::perms::others_read | fs::perms::others_exec);
+    auto install = setup();
+    install.ffmpeg.user_folder = data_home / "snibo" / "bin";
+
+    auto outcome = run_unprivileged([&install] {
+        auto result = install_ffmpeg(install);
+        return result ? std::string("installed") : result.error().message;
+    });
+
+    EXPECT_EQ(outcome, "installed");
+    EXPECT_TRUE(fs::is_empty(m_destination));
+    for (const char* tool : {"ffmpeg", "ffprobe", "ffplay"})
+        EXPECT_TRUE(fs::exists(install.ffmpeg.user_folder / tool)) << tool;
+    EXPECT_FALSE(fs::exists(install.ffmpeg.user_folder / "release.tar.xz"));
+    EXPECT_FALSE(fs::exists(install.ffmpeg.user_folder / "ffmpeg_release_temp"));
+    EXPECT_EQ(locate_ffmpeg(install.ffmpeg), (install.ffmpeg.user_folder / "ffmpeg").string());
+    EXPECT_TRUE(is_ffmpeg_installed(install.ffmpeg));
+}
+
+TEST(PublishedDigest, TakesTheArchivesLineOrABareDigest)
 {
     const std::string hex = sha256_hex("release");
+    const std::string other = sha256_hex("other");
     std::string upper = hex;
     std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
     struct DigestCase {
@@ -297,14 +396,20 @@ TEST(PublishedDigest, TakesTheFirstTokenWhenItIsASha256)
     const DigestCase cases[] = {
         {hex + "  getrelease\n", hex},
         {"\n\t " + upper + "\r\n", hex},
+        {other + "  getrelease.zip\r\n" + upper + " *getrelease\r\n" + other + "  getrelease.7z\r\n", hex},
+        {other + "  getrelease.zip\n" + hex + "\tgetrelease", hex},
+        // The first line for the archive is the one that counts.
+        {hex + "  getrelease\n" + other + "  getrelease\n", hex},
+        {other + "  getrelease.zip\n" + other + "  old/getrelease\n", std::nullopt},
         {hex + "0  getrelease\n", std::nullopt},
         {hex.substr(1), std::nullopt},
         {"g" + hex.substr(1), std::nullopt},
         {"getrelease  " + hex + "\n", std::nullopt},
+        {hex + "\n" + other + "\n", std::nullopt},
         {"", std::nullopt},
     };
     for (const auto& row : cases)
-        EXPECT_EQ(parse_sha256_digest(row.text), row.digest) << row.text;
+        EXPECT_EQ(published_sha256_digest(row.text, "getrelease"), row.digest) << row.text;
 }
 
 }  // namespace

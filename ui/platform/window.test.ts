@@ -1,21 +1,24 @@
 import { afterEach, expect, it, vi } from "vitest";
-import { onCloseRequested } from "./window";
+import { onCloseRequested, onFileDrop } from "./window";
 
 afterEach(() => {
   vi.restoreAllMocks();
   delete window.webkit;
 });
 
-it("writes a failure to hold closing back, or to stop holding it, to the console", async () => {
+it.each([
+  ["closing is held back", () => onCloseRequested(() => {}), "window.listenCloseRequested", "cannot change whether closing is held back"],
+  ["drops are heard", () => onFileDrop(() => {}), "window.listenFileDrop", "cannot change whether drops are heard"],
+])("tells the host whether %s, and writes a failure to do so to the console", async (_what, listen, op, failure) => {
   const postMessage = vi.fn(async (_message: unknown) => JSON.stringify({ err: "no window" }));
   window.webkit = { messageHandlers: { snibo: { postMessage } } };
   const logged = vi.spyOn(console, "error").mockImplementation(() => {});
-  const stopListening = onCloseRequested(() => {});
+  const stopListening = listen();
   stopListening();
   await vi.waitFor(() => expect(logged).toHaveBeenCalledTimes(2));
-  expect(logged).toHaveBeenCalledWith("cannot change whether closing is held back", "no window");
+  expect(logged).toHaveBeenCalledWith(failure, "no window");
   expect(postMessage.mock.calls.map(([message]) => message)).toEqual([
-    { kind: "shell", op: "window.listenCloseRequested", args: { listen: true } },
-    { kind: "shell", op: "window.listenCloseRequested", args: { listen: false } },
+    { kind: "shell", op, args: { listen: true } },
+    { kind: "shell", op, args: { listen: false } },
   ]);
 });

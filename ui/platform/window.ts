@@ -19,25 +19,30 @@ export function close(): Promise<void> {
   return shell("window.close");
 }
 
-// Paths dropped on the window; they are already granted to the interface.
+// Paths dropped on the window or given to the program to open (from the command line, or a
+// second start); they are already granted to the interface. Paths given while nobody listened
+// (the file the program was started with) reach the first listener.
 export function onFileDrop(listener: (paths: string[]) => void): Unlisten {
-  return subscribe("file-drop", ({ paths }) => listener(paths));
+  const unlisten = subscribe("file-drop", ({ paths }) => listener(paths));
+  tellListening("window.listenFileDrop", true, "cannot change whether drops are heard");
+  return () => {
+    unlisten();
+    tellListening("window.listenFileDrop", false, "cannot change whether drops are heard");
+  };
 }
 
 // While a listener is registered, closing the window is held back and left to the page,
 // which may call `close()` itself.
 export function onCloseRequested(listener: () => void): Unlisten {
   const unlisten = subscribe("close-requested", () => listener());
-  listenCloseRequested(true);
+  tellListening("window.listenCloseRequested", true, "cannot change whether closing is held back");
   return () => {
     unlisten();
-    listenCloseRequested(false);
+    tellListening("window.listenCloseRequested", false, "cannot change whether closing is held back");
   };
 }
 
 // Nobody waits for the host to take note, so a failure can only go to the console.
-function listenCloseRequested(listen: boolean): void {
-  shell("window.listenCloseRequested", { listen }).catch((failure: unknown) =>
-    console.error("cannot change whether closing is held back", failure),
-  );
+function tellListening(op: string, listen: boolean, failure: string): void {
+  shell(op, { listen }).catch((reason: unknown) => console.error(failure, reason));
 }
