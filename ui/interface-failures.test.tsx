@@ -14,8 +14,7 @@ let failing: Set<string>;
 const answers: Record<string, unknown> = {
   is_ffmpeg_installed: true,
   "path.videoDir": "/home/me/Videos",
-  "fs.readDir": [{ path: "/home/me/Videos/./clip.mp4", name: "clip.mp4" }],
-  filestat: [1718000000000, 1024],
+  "fs.readDir": [{ path: "/home/me/Videos/./clip.mp4", name: "clip.mp4", mtime: 1718000000000, size: 1024 }],
 };
 const postMessage = vi.fn(async (message: { op?: string; name?: string }) => {
   const name = message.op ?? message.name ?? "";
