@@ -91,6 +91,16 @@ std::function<Reply()> CommandBridge::worker_command(
             return from_status(status);
         };
     }
+    if (name == "vid_to_clip_copy") {
+        return [this, ffmpeg = m_context.ffmpeg, arguments, id = task.id, cancel = start_export(task.id),
+                   on_progress = std::move(task.on_progress)] {
+            auto request = clip_copy_request(arguments);
+            auto status =
+                request ? vid_to_clip_copy(ffmpeg, *request, cancel.get(), on_progress) : Status(request.error());
+            end_export(id, cancel);
+            return from_status(status);
+        };
+    }
     if (name == "frame_times") {
         return [ffmpeg = m_context.ffmpeg, arguments] {
             auto input = string_argument(arguments, "frame_times", "input");

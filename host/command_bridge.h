@@ -1,4 +1,4 @@
-// The only road from the interface to the host's own code: eight named commands, each answered
+// The only road from the interface to the host's own code: named commands, each answered
 // with exactly one reply.
 #pragma once
 

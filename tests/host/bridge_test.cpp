@@ -202,6 +202,9 @@ TEST(Bridge, ChecksEveryArgumentOfEveryCommandInOrder)
     } commands[] = {
         {"vid_to_img", still_arguments()},
         {"vid_to_clip", clip_arguments()},
+        {"vid_to_clip_copy",
+            {{"input", "/no/such/video.mp4"}, {"output", "/tmp/out.mp4"}, {"start", "0us"}, {"duration", "1000000us"},
+                {"audio", true}}},
         {"filestat", {{"filename", "/"}}},
         {"showfile", {{"filename", "/no/such/file"}}},
         {"frame_times", {{"input", "/no/such/video.mp4"}}},
@@ -303,6 +306,25 @@ TEST(Bridge, ExportsStillsAndClips)
     EXPECT_EQ(run.reply(2), (json{{"id", 2}, {"ok", nullptr}}));
     EXPECT_EQ(test::probe_size(dir / "frame.png"), "160x120");
     EXPECT_EQ(test::probe_size(dir / "clip.mp4"), "160x120");
+    EXPECT_EQ(test::probe_stream_types(dir / "clip.mp4"), "video\n");
+}
+
+TEST(Bridge, CopiesAClipWithProgress)
+{
+    test::TempDir dir;
+    test::make_video(dir / "in.mp4", {.width = 160, .height = 120, .seconds = 3, .extra_arguments = {"-g", "30"}});
+    json clip{{"input", (dir / "in.mp4").string()}, {"output", (dir / "clip.mp4").string()}, {"start", "1000000us"},
+        {"duration", "1000000us"}, {"audio", false}};
+    auto run = run_bridge({json{{"id", 1}, {"cmd", "vid_to_clip_copy"}, {"progress", true}, {"args", clip}}.dump()});
+    EXPECT_EQ(run.exit_code, 0);
+    ASSERT_GE(run.replies.size(), 2u);
+    // FFmpeg's last word on how far it came is about the whole clip: the time of its last packet.
+    auto last_progress = run.replies[run.replies.size() - 2];
+    ASSERT_TRUE(last_progress.contains("progress")) << last_progress.dump();
+    auto total = last_progress["progress"]["total"].get<double>();
+    EXPECT_NEAR(total, 1, 0.1);
+    EXPECT_NEAR(last_progress["progress"]["done"].get<double>(), total, 0.1);
+    EXPECT_EQ(run.replies.back(), (json{{"id", 1}, {"ok", nullptr}}));
     EXPECT_EQ(test::probe_stream_types(dir / "clip.mp4"), "video\n");
 }
 
