@@ -24,7 +24,7 @@ Reply from_status(const Status& status)
 }
 
 // Seconds rounded to whole microseconds, which keeps a long listing's reply short.
-nlohmann::json frame_times_reply(const std::vector<double>& times)
+nlohmann::json seconds_reply(const std::vector<double>& times)
 {
     auto reply = nlohmann::json::array();
     for (double time : times) {
@@ -32,6 +32,11 @@ nlohmann::json frame_times_reply(const std::vector<double>& times)
         reply.push_back(rounded == 0 ? 0.0 : rounded);
     }
     return reply;
+}
+
+nlohmann::json frame_times_reply(const FrameTimes& frames)
+{
+    return {{"times", seconds_reply(frames.times)}, {"keys", seconds_reply(frames.keys)}};
 }
 
 nlohmann::json pictures_reply(const std::vector<std::string>& pictures)

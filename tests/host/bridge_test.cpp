@@ -339,7 +339,8 @@ TEST(Bridge, ListsFrameTimesAndShowsFramePictures)
     EXPECT_EQ(run.exit_code, 0);
 
     // Whole microseconds keep the reply short.
-    auto times = run.reply(1)["ok"];
+    EXPECT_EQ(run.reply(1)["ok"]["keys"], json::array({0.0}));
+    auto times = run.reply(1)["ok"]["times"];
     ASSERT_EQ(times.size(), 30u);
     EXPECT_EQ(times.dump().substr(0, 35), "[0.0,0.033333,0.066667,0.1,0.133333");
     EXPECT_EQ(times.back(), 0.966667);
