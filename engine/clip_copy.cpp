@@ -27,10 +27,8 @@ Result<CopyCut> plan_copy_cut(const FfmpegLocation& ffmpeg, const ClipCopyReques
         return first.error();
     if (!first->key)
         return CopyCut{.start = request.start, .length = request.duration};
-    const auto& key = first->listing.packets[*first->key];
-    auto origin = first->listing.start;
-    auto cut_start = key.pts - origin;
-    // At least the key frame itself, for a clip shorter than its lead-in.
+    auto cut_start = first->listing.packets[*first->key].pts - first->listing.start;
+    // At least the key frame itself, for a clip of no length.
     auto end = std::max(*start + *duration, cut_start + 1);
 
     auto last = list_packets_around(ffmpeg, request.input, end, look_ahead);
