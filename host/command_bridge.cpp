@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/frame_times.h"
+#include "engine/waveform.h"
 #include "host/base64.h"
 #include "host/command_arguments.h"
 #include "host/command_requests.h"
@@ -115,6 +116,17 @@ std::function<Reply()> CommandBridge::worker_command(
             return times ? Reply::success(frame_times_reply(*times)) : Reply::failure(times.error().message);
         };
     }
+    if (name == "waveform") {
+        return [this, ffmpeg = m_context.ffmpeg, arguments] {
+            auto input = string_argument(arguments, "waveform", "input");
+            if (!input)
+                return Reply::failure(input.error().message);
+            auto columns = whole_number_argument(arguments, "waveform", "columns", 1, most_waveform_columns);
+            if (!columns)
+                return Reply::failure(columns.error().message);
+            return waveform(ffmpeg, *input, static_cast<int>(*columns));
+        };
+    }
     if (name == "frame_pictures") {
         return [ffmpeg = m_context.ffmpeg, arguments] {
             auto request = frame_pictures_request(arguments);
@@ -125,6 +137,28 @@ std::function<Reply()> CommandBridge::worker_command(
         };
     }
     return {};
+}
+
+Reply CommandBridge::waveform(const FfmpegLocation& ffmpeg, const std::string& input, int columns)
+{
+    auto status = filestat(input);
+    std::string key = input + '\n' + std::to_string(columns) + '\n' +
+        (status ? std::to_string(status->mtime_milliseconds) + ' ' + std::to_string(status->size) : "");
+    {
+        std::lock_guard lock(m_waveforms_mutex);
+        if (auto found = m_waveforms.find(key); status && found != m_waveforms.end())
+            return Reply::success(found->second);
+    }
+    auto peaks = waveform_peaks(ffmpeg, input, columns);
+    if (!peaks)
+        return Reply::failure(peaks.error().message);
+    // Thousandths are finer than any picture of them, and keep the reply short.
+    auto reply = nlohmann::json::array();
+    for (double peak : *peaks)
+        reply.push_back(std::round(peak * 1000) / 1000);
+    std::lock_guard lock(m_waveforms_mutex);
+    m_waveforms[key] = reply;
+    return Reply::success(reply);
 }
 
 Reply CommandBridge::run_on_caller(const std::string& name, const nlohmann::json& arguments)

@@ -210,6 +210,7 @@ TEST(Bridge, ChecksEveryArgumentOfEveryCommandInOrder)
         {"frame_times", {{"input", "/no/such/video.mp4"}}},
         {"frame_pictures",
             {{"input", "/no/such/video.mp4"}, {"time", "0us"}, {"count", 1}, {"width", 16}, {"height", 16}}},
+        {"waveform", {{"input", "/no/such/video.mp4"}, {"columns", 4}}},
     };
     std::vector<std::string> lines;
     std::vector<std::string> expected;
@@ -334,8 +335,12 @@ TEST(Bridge, ListsFrameTimesAndShowsFramePictures)
     test::make_video(dir / "in.mp4", {.width = 160, .height = 120, .seconds = 1});
     auto input = (dir / "in.mp4").string();
     json pictures = {{"input", input}, {"time", "33233us"}, {"count", 2}, {"width", 32}, {"height", 24}};
+    test::make_video(dir / "mute.mp4", {.width = 160, .height = 120, .seconds = 1, .audio = false});
     auto run = run_bridge({request(1, "frame_times", {{"input", input}}), request(2, "frame_pictures", pictures),
-        request(3, "frame_times", {{"input", (dir / "none.mp4").string()}})});
+        request(3, "frame_times", {{"input", (dir / "none.mp4").string()}}),
+        request(4, "waveform", {{"input", input}, {"columns", 4}}),
+        request(5, "waveform", {{"input", input}, {"columns", 4}}),
+        request(6, "waveform", {{"input", (dir / "mute.mp4").string()}, {"columns", 4}})});
     EXPECT_EQ(run.exit_code, 0);
 
     // Whole microseconds keep the reply short.
@@ -350,6 +355,14 @@ TEST(Bridge, ListsFrameTimesAndShowsFramePictures)
     for (const auto& frame : frames)
         EXPECT_TRUE(frame.get<std::string>().starts_with("data:image/jpeg;base64,/9j/")) << frame.dump().substr(0, 40);
     EXPECT_EQ(run.reply(3)["err"], "Source video does not exist");
+
+    // FFmpeg's sine is an eighth of full scale; asked twice, the same peaks come back.
+    auto peaks = run.reply(4)["ok"];
+    ASSERT_EQ(peaks.size(), 4u) << peaks.dump();
+    for (const auto& peak : peaks)
+        EXPECT_NEAR(peak.get<double>(), 0.125, 0.02);
+    EXPECT_EQ(run.reply(5)["ok"], peaks);
+    EXPECT_EQ(run.reply(6)["ok"], json::array());
 }
 
 // A named pipe or a device would hold FFmpeg for good, waiting for a writer or reading without end.
