@@ -80,7 +80,7 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "frame_times: %s\n", times.error().message.c_str());
                 std::exit(1);
             }
-            frames = times->size();
+            frames = times->times.size();
         });
     }
     auto copy_ms = median(copy_timing.wall), listing_ms = median(listing_timing.wall);

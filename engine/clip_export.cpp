@@ -5,7 +5,6 @@
 
 #include "engine/export_output.h"
 #include "engine/export_paths.h"
-#include "engine/export_run.h"
 #include "engine/time_text.h"
 
 namespace snibo {
@@ -32,6 +31,22 @@ std::vector<std::string> clip_args(const ClipRequest& request, const InputSeek& 
     return args;
 }
 
+RunControl clip_run_control(
+    const std::atomic<bool>* cancel, std::optional<std::int64_t> total, const ClipProgress& on_progress)
+{
+    RunControl control{.cancel = cancel, .on_written = {}};
+    if (!on_progress || !total || *total <= 0)
+        return control;
+    control.on_written = [done = std::int64_t{0}, total = *total, on_progress](std::int64_t time) mutable {
+        auto clamped = std::clamp<std::int64_t>(time, done, total);
+        if (clamped == done)
+            return;
+        done = clamped;
+        on_progress(static_cast<double>(done) / 1e6, static_cast<double>(total) / 1e6);
+    };
+    return control;
+}
+
 Status vid_to_clip(const FfmpegLocation& ffmpeg, const ClipRequest& request, const std::atomic<bool>* cancel,
     const ClipProgress& on_progress)
 {
@@ -47,18 +62,7 @@ Status vid_to_clip(const FfmpegLocation& ffmpeg, const ClipRequest& request, con
     auto output = ExportOutput::prepare(request.output, true);
     auto written = request;
     written.output = output.ffmpeg_path();
-    RunControl control{.cancel = cancel, .on_written = {}};
-    auto total = parse_time_text(request.duration);
-    std::int64_t done = 0;
-    if (on_progress && total && *total > 0) {
-        control.on_written = [&](std::int64_t time) {
-            auto clamped = std::clamp<std::int64_t>(time, done, *total);
-            if (clamped == done)
-                return;
-            done = clamped;
-            on_progress(static_cast<double>(done) / 1e6, static_cast<double>(*total) / 1e6);
-        };
-    }
+    auto control = clip_run_control(cancel, parse_time_text(request.duration), on_progress);
     return output.finish(run_export(ffmpeg, clip_args(written, *seek), control));
 }
 

@@ -19,7 +19,8 @@ namespace {
 // What the packet listing found: the shown packets' times in ticks, in decoding order.
 struct PacketTimes {
     TimeBase time_base;
-    std::vector<std::int64_t> ticks;
+    // Each shown packet's time and whether it is a key frame.
+    std::vector<std::pair<std::int64_t, bool>> ticks;
     // Some packet had no presentation time and stands in with its decoding time.
     bool decoding_times_used = false;
 };
@@ -34,9 +35,9 @@ void take_packet_line(std::string_view line, PacketTimes& packets)
     if (!packet || packet->discarded())
         return;
     if (packet->pts) {
-        packets.ticks.push_back(*packet->pts);
+        packets.ticks.emplace_back(*packet->pts, packet->key());
     } else if (packet->dts) {
-        packets.ticks.push_back(*packet->dts);
+        packets.ticks.emplace_back(*packet->dts, packet->key());
         packets.decoding_times_used = true;
     }
 }
@@ -75,7 +76,7 @@ Result<std::optional<double>> first_decoded_time(const FfmpegLocation& ffmpeg, c
 
 }  // namespace
 
-Result<std::vector<double>> list_frame_times(const FfmpegLocation& ffmpeg, const std::string& input)
+Result<FrameTimes> list_frame_times(const FfmpegLocation& ffmpeg, const std::string& input)
 {
     if (auto source = check_source(input); !source)
         return source.error();
@@ -98,9 +99,10 @@ Result<std::vector<double>> list_frame_times(const FfmpegLocation& ffmpeg, const
     // Packets arrive in decoding order; frames are shown in order of their times.
     std::sort(packets.ticks.begin(), packets.ticks.end());
     auto start = static_cast<double>(log_start_microseconds(*log)) / 1e6;
-    std::vector<double> times;
+    FrameTimes frames;
+    auto& times = frames.times;
     times.reserve(packets.ticks.size());
-    for (auto ticks : packets.ticks)
+    for (auto [ticks, key] : packets.ticks)
         times.push_back(packets.time_base.seconds(ticks) - start);
 
     // Without presentation times (MPEG-4 Part 2 with B-frames in AVI) the decoder stamps each
@@ -116,7 +118,11 @@ Result<std::vector<double>> list_frame_times(const FfmpegLocation& ffmpeg, const
                 time += shift;
         }
     }
-    return times;
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        if (packets.ticks[i].second)
+            frames.keys.push_back(times[i]);
+    }
+    return frames;
 }
 
 }  // namespace snibo

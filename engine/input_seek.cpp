@@ -2,24 +2,18 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <optional>
-#include <string_view>
+#include <vector>
 
-#include "engine/export_paths.h"
-#include "engine/export_run.h"
-#include "engine/frame_lines.h"
-#include "engine/line_splitter.h"
+#include "engine/packet_listing.h"
 #include "engine/time_text.h"
 
 namespace snibo {
 
 namespace {
 
-// How far before the time the key frame is first looked for; doubled until one is found.
-constexpr std::int64_t first_window = 5'000'000;
 // Packets past the time still listed: a frame is decoded up to a few frames before it is shown.
 constexpr std::int64_t look_ahead = 1'000'000;
 // In a container without an index FFmpeg's command line seeks this much earlier than asked when
@@ -42,72 +36,6 @@ bool is_transport_stream(const std::string& path)
         return true;
     };
     return sync_bytes_every(0, 188) || sync_bytes_every(4, 192) || sync_bytes_every(0, 204);
-}
-
-// A video packet, its times in microseconds as the source has them.
-struct Packet {
-    std::int64_t dts;
-    std::int64_t pts;
-    bool key;
-};
-
-struct PacketListing {
-    std::vector<Packet> packets;  // in decoding order
-    std::int64_t start = 0;       // the input's start time, from which "-ss" counts
-};
-
-// The packets of the first video stream FFmpeg reads after seeking to `from` (from the beginning
-// without it), for `length` or `count` packets, without decoding them.
-Result<PacketListing> list_packets(const FfmpegLocation& ffmpeg, const std::string& input,
-    std::optional<std::int64_t> from, std::optional<std::int64_t> length, std::optional<int> count)
-{
-    std::vector<std::string> args{"-nostdin", "-copyts"};
-    if (from)
-        args.insert(args.end(), {"-ss", time_text(*from)});
-    if (length)
-        args.insert(args.end(), {"-t", time_text(*length)});
-    // Every packet from where the seek landed, not only from the first key frame on.
-    args.insert(args.end(), {"-i", ffmpeg_file_argument(input), "-map", "0:v:0", "-c", "copy", "-copyinkf"});
-    if (count)
-        args.insert(args.end(), {"-frames:v", std::to_string(*count)});
-    args.insert(args.end(), {"-f", "framecrc", "pipe:1"});
-
-    PacketListing listing;
-    TimeBase time_base;
-    auto microseconds = [&](std::int64_t ticks) { return std::llround(time_base.seconds(ticks) * 1e6); };
-    LineSplitter lines([&](std::string_view line) {
-        if (auto base = parse_framecrc_time_base(line)) {
-            time_base = *base;
-            return;
-        }
-        auto packet = parse_framecrc_packet(line);
-        if (packet && packet->dts && packet->pts && !packet->discarded())
-            listing.packets.push_back({microseconds(*packet->dts), microseconds(*packet->pts), packet->key()});
-    });
-    auto log = run_ffmpeg_reading_output(ffmpeg, std::move(args), [&](std::string_view bytes) { lines.feed(bytes); });
-    lines.finish();
-    if (!log)
-        return log.error();
-    listing.start = log_start_microseconds(*log);
-    return listing;
-}
-
-// The key frame to decode from for the first frame shown at or after `time` (the source's own):
-// the last one in decoding order that is shown no later than that frame.
-std::optional<std::size_t> key_frame_before(const std::vector<Packet>& packets, std::int64_t time)
-{
-    std::optional<std::int64_t> shown;
-    for (const auto& packet : packets) {
-        if (packet.pts >= time && (!shown || packet.pts < *shown))
-            shown = packet.pts;
-    }
-    auto limit = shown.value_or(time);
-    std::optional<std::size_t> key;
-    for (std::size_t i = 0; i < packets.size(); ++i) {
-        if (packets[i].key && packets[i].pts <= limit)
-            key = i;
-    }
-    return key;
 }
 
 bool lands_on(const FfmpegLocation& ffmpeg, const std::string& input, std::int64_t seek, const Packet& key)
@@ -146,17 +74,12 @@ Result<InputSeek> plan_input_seek(const FfmpegLocation& ffmpeg, const std::strin
     auto target = parse_time_text(time);
     if (!target || *target <= 0 || !is_transport_stream(input))
         return direct;
-    for (auto window = first_window;; window *= 2) {
-        auto from = std::max<std::int64_t>(0, *target - window);
-        auto listing = list_packets(
-            ffmpeg, input, from > 0 ? std::optional(from) : std::nullopt, *target - from + look_ahead, std::nullopt);
-        if (!listing)
-            return listing.error();
-        if (auto key = key_frame_before(listing->packets, listing->start + *target))
-            return aim_at_key_frame(ffmpeg, input, *listing, *key, *target).value_or(direct);
-        if (from == 0)
-            return direct;
-    }
+    auto around = list_packets_around(ffmpeg, input, *target, look_ahead);
+    if (!around)
+        return around.error();
+    if (!around->key)
+        return direct;
+    return aim_at_key_frame(ffmpeg, input, around->listing, *around->key, *target).value_or(direct);
 }
 
 void append_seek_before_input(std::vector<std::string>& args, const InputSeek& seek)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/frame_times.h"
+#include "engine/waveform.h"
 #include "host/base64.h"
 #include "host/command_arguments.h"
 #include "host/command_requests.h"
@@ -24,7 +25,7 @@ Reply from_status(const Status& status)
 }
 
 // Seconds rounded to whole microseconds, which keeps a long listing's reply short.
-nlohmann::json frame_times_reply(const std::vector<double>& times)
+nlohmann::json seconds_reply(const std::vector<double>& times)
 {
     auto reply = nlohmann::json::array();
     for (double time : times) {
@@ -32,6 +33,11 @@ nlohmann::json frame_times_reply(const std::vector<double>& times)
         reply.push_back(rounded == 0 ? 0.0 : rounded);
     }
     return reply;
+}
+
+nlohmann::json frame_times_reply(const FrameTimes& frames)
+{
+    return {{"times", seconds_reply(frames.times)}, {"keys", seconds_reply(frames.keys)}};
 }
 
 nlohmann::json pictures_reply(const std::vector<std::string>& pictures)
@@ -91,6 +97,16 @@ std::function<Reply()> CommandBridge::worker_command(
             return from_status(status);
         };
     }
+    if (name == "vid_to_clip_copy") {
+        return [this, ffmpeg = m_context.ffmpeg, arguments, id = task.id, cancel = start_export(task.id),
+                   on_progress = std::move(task.on_progress)] {
+            auto request = clip_copy_request(arguments);
+            auto status =
+                request ? vid_to_clip_copy(ffmpeg, *request, cancel.get(), on_progress) : Status(request.error());
+            end_export(id, cancel);
+            return from_status(status);
+        };
+    }
     if (name == "frame_times") {
         return [ffmpeg = m_context.ffmpeg, arguments] {
             auto input = string_argument(arguments, "frame_times", "input");
@@ -98,6 +114,17 @@ std::function<Reply()> CommandBridge::worker_command(
                 return Reply::failure(input.error().message);
             auto times = list_frame_times(ffmpeg, *input);
             return times ? Reply::success(frame_times_reply(*times)) : Reply::failure(times.error().message);
+        };
+    }
+    if (name == "waveform") {
+        return [this, ffmpeg = m_context.ffmpeg, arguments] {
+            auto input = string_argument(arguments, "waveform", "input");
+            if (!input)
+                return Reply::failure(input.error().message);
+            auto columns = whole_number_argument(arguments, "waveform", "columns", 1, most_waveform_columns);
+            if (!columns)
+                return Reply::failure(columns.error().message);
+            return waveform(ffmpeg, *input, static_cast<int>(*columns));
         };
     }
     if (name == "frame_pictures") {
@@ -110,6 +137,28 @@ std::function<Reply()> CommandBridge::worker_command(
         };
     }
     return {};
+}
+
+Reply CommandBridge::waveform(const FfmpegLocation& ffmpeg, const std::string& input, int columns)
+{
+    auto status = filestat(input);
+    std::string key = input + '\n' + std::to_string(columns) + '\n' +
+        (status ? std::to_string(status->mtime_milliseconds) + ' ' + std::to_string(status->size) : "");
+    {
+        std::lock_guard lock(m_waveforms_mutex);
+        if (auto found = m_waveforms.find(key); status && found != m_waveforms.end())
+            return Reply::success(found->second);
+    }
+    auto peaks = waveform_peaks(ffmpeg, input, columns);
+    if (!peaks)
+        return Reply::failure(peaks.error().message);
+    // Thousandths are finer than any picture of them, and keep the reply short.
+    auto reply = nlohmann::json::array();
+    for (double peak : *peaks)
+        reply.push_back(std::round(peak * 1000) / 1000);
+    std::lock_guard lock(m_waveforms_mutex);
+    m_waveforms[key] = reply;
+    return Reply::success(reply);
 }
 
 Reply CommandBridge::run_on_caller(const std::string& name, const nlohmann::json& arguments)

@@ -1,4 +1,4 @@
-// The only road from the interface to the host's own code: eight named commands, each answered
+// The only road from the interface to the host's own code: named commands, each answered
 // with exactly one reply.
 #pragma once
 
@@ -65,11 +65,19 @@ private:
 
     // The work of a worker-pool command, with copies of what it needs; empty for any other name.
     std::function<Reply()> worker_command(const std::string& name, const nlohmann::json& arguments, Task& task);
+    // "waveform" {input, columns}: the peaks of the video's sound in as many equal columns, from
+    // 0 to 1, none without sound; made once for each video and number of columns in a run.
+    Reply waveform(const FfmpegLocation& ffmpeg, const std::string& input, int columns);
     // filestat, showfile and the answer to an unknown name.
     Reply run_on_caller(const std::string& name, const nlohmann::json& arguments);
 
     BridgeContext m_context;
     WorkerPool& m_pool;
+
+    // The waveforms made in this run, by the video's path, modification time and size and the
+    // number of columns: a video opened again draws at once.
+    std::mutex m_waveforms_mutex;
+    std::map<std::string, nlohmann::json> m_waveforms;
 
     std::mutex m_exports_mutex;
     std::condition_variable m_export_ended;

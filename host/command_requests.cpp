@@ -42,6 +42,22 @@ Status read_whole_numbers(
     return {};
 }
 
+// The section of a clip, read in its command's order: input, output, start, duration, audio.
+template <typename Request>
+Status read_section(const nlohmann::json& arguments, std::string_view command, Request& request)
+{
+    auto read = read_texts(arguments, command,
+        {{"input", &request.input}, {"output", &request.output}, {"start", &request.start},
+            {"duration", &request.duration}});
+    if (!read)
+        return read;
+    auto audio = boolean_argument(arguments, command, "audio");
+    if (!audio)
+        return audio.error();
+    request.audio = *audio ? Audio::Keep : Audio::Drop;
+    return {};
+}
+
 }  // namespace
 
 Result<StillRequest> still_request(const nlohmann::json& arguments)
@@ -59,17 +75,20 @@ Result<ClipRequest> clip_request(const nlohmann::json& arguments)
 {
     constexpr std::string_view command = "vid_to_clip";
     ClipRequest request;
-    auto read = read_texts(arguments, command,
-        {{"input", &request.input}, {"output", &request.output}, {"start", &request.start},
-            {"duration", &request.duration}});
+    auto read = read_section(arguments, command, request);
     if (!read)
         return read.error();
-    auto audio = boolean_argument(arguments, command, "audio");
-    if (!audio)
-        return audio.error();
-    request.audio = *audio ? Audio::Keep : Audio::Drop;
     read = read_texts(arguments, command,
         {{"x", &request.crop.x}, {"y", &request.crop.y}, {"w", &request.crop.w}, {"h", &request.crop.h}});
+    if (!read)
+        return read.error();
+    return request;
+}
+
+Result<ClipCopyRequest> clip_copy_request(const nlohmann::json& arguments)
+{
+    ClipCopyRequest request;
+    auto read = read_section(arguments, "vid_to_clip_copy", request);
     if (!read)
         return read.error();
     return request;

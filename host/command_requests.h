@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/clip_copy.h"
 #include "engine/clip_export.h"
 #include "engine/frame_pictures.h"
 #include "engine/result.h"
@@ -15,6 +16,7 @@ namespace snibo {
 // ends the command, and the later ones are not looked at.
 Result<StillRequest> still_request(const nlohmann::json& arguments);
 Result<ClipRequest> clip_request(const nlohmann::json& arguments);
+Result<ClipCopyRequest> clip_copy_request(const nlohmann::json& arguments);
 Result<FramePicturesRequest> frame_pictures_request(const nlohmann::json& arguments);
 
 }  // namespace snibo

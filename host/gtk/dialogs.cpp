@@ -124,8 +124,11 @@ void Dialogs::open(const json& options, ReplyHandle reply)
 void Dialogs::save(const json& options, ReplyHandle reply)
 {
     log_dialog("save", options);
+    // With "reportFilter" the answer names the filter chosen: {"path": ..., "filter": name or null}.
+    bool report_filter = flag_option(options, "reportFilter");
     if (auto answer = next_dialog_answer()) {
-        reply(Reply::success(*answer));
+        bool bare_path = report_filter && answer->is_string();
+        reply(Reply::success(bare_path ? json{{"path", *answer}, {"filter", nullptr}} : *answer));
         return;
     }
     auto* chooser = gtk_file_chooser_native_new(
@@ -140,13 +143,19 @@ void Dialogs::save(const json& options, ReplyHandle reply)
         gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), name);
     }
     add_filters(GTK_FILE_CHOOSER(chooser), options);
-    run_chooser(chooser, [reply](GtkFileChooser* chosen) {
+    run_chooser(chooser, [reply, report_filter](GtkFileChooser* chosen) {
         if (!chosen) {
             reply(Reply::success(nullptr));
             return;
         }
         g_autofree char* path = gtk_file_chooser_get_filename(chosen);
-        reply(Reply::success(path ? json(path) : json(nullptr)));
+        if (!path || !report_filter) {
+            reply(Reply::success(path ? json(path) : json(nullptr)));
+            return;
+        }
+        auto* filter = gtk_file_chooser_get_filter(chosen);
+        const char* name = filter ? gtk_file_filter_get_name(filter) : nullptr;
+        reply(Reply::success(json{{"path", path}, {"filter", name ? json(name) : json(nullptr)}}));
     });
 }
 

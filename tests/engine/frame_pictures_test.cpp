@@ -142,16 +142,16 @@ TEST_F(FramePictures, ShowTheListedFramesAsTheStillExportTakesThem)
         auto times = list_frame_times(ffmpeg, video);
         ASSERT_TRUE(times) << times.error().message;
         auto frames = all_small_frames(video);
-        ASSERT_EQ(frames.size(), times->size());
+        ASSERT_EQ(frames.size(), times->times.size());
         // Only the transport streams need their seeks aimed at key frames.
-        auto seek = plan_input_seek(ffmpeg, video, time_text((*times)[first_frames.back()]));
+        auto seek = plan_input_seek(ffmpeg, video, time_text(times->times[first_frames.back()]));
         ASSERT_TRUE(seek);
         EXPECT_EQ(seek->skip.empty(), !name.ends_with("ts"));
         const int count = 3;
         for (auto first : first_frames) {
             SCOPED_TRACE("from frame " + std::to_string(first));
             auto pictures = frame_pictures(ffmpeg,
-                {.input = video, .time = time_text((*times)[first]), .count = count, .width = 160, .height = 120});
+                {.input = video, .time = time_text(times->times[first]), .count = count, .width = 160, .height = 120});
             ASSERT_TRUE(pictures) << pictures.error().message;
             ASSERT_EQ(pictures->size(), std::size_t{count});
             for (int k = 0; k < count; ++k) {
@@ -162,7 +162,7 @@ TEST_F(FramePictures, ShowTheListedFramesAsTheStillExportTakesThem)
                 ASSERT_TRUE(vid_to_img(ffmpeg,
                     {.input = video,
                         .output = still_file,
-                        .time = time_text((*times)[index]),
+                        .time = time_text(times->times[index]),
                         .crop = {"0", "0", "1", "1"}}));
                 auto still = small_picture(still_file);
                 EXPECT_EQ(closest_frame(picture, frames), index) << "picture " << k;
@@ -179,12 +179,12 @@ TEST_F(FramePictures, ExactSizeFewerNearTheEndNonePastIt)
     auto video = make("h264_b_frames.mp4");
     auto times = list_frame_times(ffmpeg, video);
     ASSERT_TRUE(times);
-    auto last = times->back();
+    auto last = times->times.back();
     struct Case {
         std::string time;
         std::size_t pictures;
     };
-    const Case cases[] = {{"0us", 5}, {time_text((*times)[times->size() - 2]), 2}, {time_text(last + 1), 0}};
+    const Case cases[] = {{"0us", 5}, {time_text(times->times[times->times.size() - 2]), 2}, {time_text(last + 1), 0}};
     for (const auto& c : cases) {
         auto pictures =
             frame_pictures(ffmpeg, {.input = video, .time = c.time, .count = 5, .width = 64, .height = 100});

@@ -107,9 +107,9 @@ TEST_F(FrameTimes, EqualTheTimesOfTheFramesFfmpegDecodes)
         ASSERT_TRUE(listed) << listed.error().message;
         auto decoded = test::decoded_frame_times(path);
         ASSERT_GT(decoded.size(), 40u);
-        ASSERT_EQ(listed->size(), decoded.size());
+        ASSERT_EQ(listed->times.size(), decoded.size());
         for (std::size_t i = 0; i < decoded.size(); ++i)
-            ASSERT_NEAR((*listed)[i], decoded[i], 1e-6) << "frame " << i;
+            ASSERT_NEAR(listed->times[i], decoded[i], 1e-6) << "frame " << i;
     }
 }
 
@@ -129,8 +129,29 @@ TEST_F(FrameTimes, FixturesShowWhatTheyStandFor)
         "video,0.200000\naudio,0.000000\n");
     auto times = list_frame_times(ffmpeg, varying);
     ASSERT_TRUE(times);
-    EXPECT_NE(std::round(((*times)[1] - (*times)[0]) * 1000), std::round(((*times)[2] - (*times)[1]) * 1000));
+    EXPECT_NE(
+        std::round((times->times[1] - times->times[0]) * 1000), std::round((times->times[2] - times->times[1]) * 1000));
     EXPECT_GT(std::stod(test::run_ffprobe({"-show_entries", "format=start_time", "-of", "csv=p=0", stream})), 1.0);
+}
+
+// Key frames every half second, in MP4 and in MPEG-TS, whose clock starts past zero.
+TEST_F(FrameTimes, NameTheKeyFrames)
+{
+    for (std::string name : {"keys.mp4", "keys.ts"}) {
+        SCOPED_TRACE(name);
+        test::make_video(dir / name,
+            {.width = 160,
+                .height = 120,
+                .seconds = 2,
+                .extra_arguments = {
+                    "-c:v", "libx264", "-bf", "3", "-g", "15", "-keyint_min", "15", "-sc_threshold", "0"}});
+        auto listed = list_frame_times(ffmpeg, dir / name);
+        ASSERT_TRUE(listed) << listed.error().message;
+        ASSERT_EQ(listed->keys.size(), 4u);
+        for (std::size_t i = 0; i < listed->keys.size(); ++i)
+            EXPECT_DOUBLE_EQ(listed->keys[i], listed->times[i * 15]);
+        EXPECT_NEAR(listed->keys[1] - listed->keys[0], 0.5, 1e-6);
+    }
 }
 
 TEST_F(FrameTimes, InputsWithoutFramesToList)

@@ -202,11 +202,15 @@ TEST(Bridge, ChecksEveryArgumentOfEveryCommandInOrder)
     } commands[] = {
         {"vid_to_img", still_arguments()},
         {"vid_to_clip", clip_arguments()},
+        {"vid_to_clip_copy",
+            {{"input", "/no/such/video.mp4"}, {"output", "/tmp/out.mp4"}, {"start", "0us"}, {"duration", "1000000us"},
+                {"audio", true}}},
         {"filestat", {{"filename", "/"}}},
         {"showfile", {{"filename", "/no/such/file"}}},
         {"frame_times", {{"input", "/no/such/video.mp4"}}},
         {"frame_pictures",
             {{"input", "/no/such/video.mp4"}, {"time", "0us"}, {"count", 1}, {"width", 16}, {"height", 16}}},
+        {"waveform", {{"input", "/no/such/video.mp4"}, {"columns", 4}}},
     };
     std::vector<std::string> lines;
     std::vector<std::string> expected;
@@ -306,18 +310,42 @@ TEST(Bridge, ExportsStillsAndClips)
     EXPECT_EQ(test::probe_stream_types(dir / "clip.mp4"), "video\n");
 }
 
+TEST(Bridge, CopiesAClipWithProgress)
+{
+    test::TempDir dir;
+    test::make_video(dir / "in.mp4", {.width = 160, .height = 120, .seconds = 3, .extra_arguments = {"-g", "30"}});
+    json clip{{"input", (dir / "in.mp4").string()}, {"output", (dir / "clip.mp4").string()}, {"start", "1000000us"},
+        {"duration", "1000000us"}, {"audio", false}};
+    auto run = run_bridge({json{{"id", 1}, {"cmd", "vid_to_clip_copy"}, {"progress", true}, {"args", clip}}.dump()});
+    EXPECT_EQ(run.exit_code, 0);
+    ASSERT_GE(run.replies.size(), 2u);
+    // FFmpeg's last word on how far it came is about the whole clip: the time of its last packet.
+    auto last_progress = run.replies[run.replies.size() - 2];
+    ASSERT_TRUE(last_progress.contains("progress")) << last_progress.dump();
+    auto total = last_progress["progress"]["total"].get<double>();
+    EXPECT_NEAR(total, 1, 0.1);
+    EXPECT_NEAR(last_progress["progress"]["done"].get<double>(), total, 0.1);
+    EXPECT_EQ(run.replies.back(), (json{{"id", 1}, {"ok", nullptr}}));
+    EXPECT_EQ(test::probe_stream_types(dir / "clip.mp4"), "video\n");
+}
+
 TEST(Bridge, ListsFrameTimesAndShowsFramePictures)
 {
     test::TempDir dir;
     test::make_video(dir / "in.mp4", {.width = 160, .height = 120, .seconds = 1});
     auto input = (dir / "in.mp4").string();
     json pictures = {{"input", input}, {"time", "33233us"}, {"count", 2}, {"width", 32}, {"height", 24}};
+    test::make_video(dir / "mute.mp4", {.width = 160, .height = 120, .seconds = 1, .audio = false});
     auto run = run_bridge({request(1, "frame_times", {{"input", input}}), request(2, "frame_pictures", pictures),
-        request(3, "frame_times", {{"input", (dir / "none.mp4").string()}})});
+        request(3, "frame_times", {{"input", (dir / "none.mp4").string()}}),
+        request(4, "waveform", {{"input", input}, {"columns", 4}}),
+        request(5, "waveform", {{"input", input}, {"columns", 4}}),
+        request(6, "waveform", {{"input", (dir / "mute.mp4").string()}, {"columns", 4}})});
     EXPECT_EQ(run.exit_code, 0);
 
     // Whole microseconds keep the reply short.
-    auto times = run.reply(1)["ok"];
+    EXPECT_EQ(run.reply(1)["ok"]["keys"], json::array({0.0}));
+    auto times = run.reply(1)["ok"]["times"];
     ASSERT_EQ(times.size(), 30u);
     EXPECT_EQ(times.dump().substr(0, 35), "[0.0,0.033333,0.066667,0.1,0.133333");
     EXPECT_EQ(times.back(), 0.966667);
@@ -327,6 +355,14 @@ TEST(Bridge, ListsFrameTimesAndShowsFramePictures)
     for (const auto& frame : frames)
         EXPECT_TRUE(frame.get<std::string>().starts_with("data:image/jpeg;base64,/9j/")) << frame.dump().substr(0, 40);
     EXPECT_EQ(run.reply(3)["err"], "Source video does not exist");
+
+    // FFmpeg's sine is an eighth of full scale; asked twice, the same peaks come back.
+    auto peaks = run.reply(4)["ok"];
+    ASSERT_EQ(peaks.size(), 4u) << peaks.dump();
+    for (const auto& peak : peaks)
+        EXPECT_NEAR(peak.get<double>(), 0.125, 0.02);
+    EXPECT_EQ(run.reply(5)["ok"], peaks);
+    EXPECT_EQ(run.reply(6)["ok"], json::array());
 }
 
 // A named pipe or a device would hold FFmpeg for good, waiting for a writer or reading without end.

@@ -4,6 +4,11 @@ import type { Crop } from "../shell/types";
 
 export const wholeFrame: Crop = { x: 0, y: 0, w: 1, h: 1 };
 
+// Whether an export takes the whole frame: no crop drawn, or one removed.
+export function uncropped(crop: Crop | null): boolean {
+  return crop === null || (crop.x === 0 && crop.y === 0 && crop.w === 1 && crop.h === 1);
+}
+
 // The rectangle spanned by two corner points, in either order, limited to the frame.
 export function cropFromCorners(x1: number, y1: number, x2: number, y2: number): Crop {
   if (x2 < x1) [x1, x2] = [x2, x1];

@@ -1,7 +1,7 @@
 import { act, fireEvent, screen, within } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 import { formatTime } from "../shell/format-time";
-import { ClipSaveFilters } from "./export-records";
+import { clipSaveFilters } from "./export-records";
 import { editLink, host, loadVideo, percent, renderEditor, useEditorHost, videoPath } from "./test-editor";
 
 useEditorHost();
@@ -122,7 +122,7 @@ describe("EditorPage", () => {
     expect(host.postMessage).toHaveBeenCalledWith({
       kind: "shell",
       op: "dialog.save",
-      args: { defaultPath: "holiday clip", filters: ClipSaveFilters },
+      args: { defaultPath: "holiday clip", filters: clipSaveFilters(true), reportFilter: true },
     });
     expect(store().queue).toEqual([
       { command: "vid_to_clip", input: videoPath, output: "/home/me/out.mp4", start: 0, duration: 10, audio: true, x: 0, y: 0, w: 1, h: 1, task: "export-1" },

@@ -33,6 +33,8 @@ export class EditorSession {
   readonly hover = new LiveValue(0);
   // The video's frame times as FFmpeg lists them; null until they are known.
   readonly frames = new LiveValue<FrameTimes | null>(null);
+  // The times of the video's key frames, where a copied clip can start; null until known.
+  readonly keyFrames = new LiveValue<FrameTimes | null>(null);
   // The frame a paused editor holds on screen, by its index in `frames`; null while playing or
   // while the frames are unknown.
   readonly held = new LiveValue<number | null>(null);

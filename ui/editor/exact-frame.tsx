@@ -1,7 +1,7 @@
 // The video's own frames for the editor: their times, listed by FFmpeg in the background when a
 // video opens, and the exact picture of the frame the editor holds, over the player's.
 import { useEffect, useRef } from "react";
-import { frameTimes } from "../platform";
+import { frameTimes, type FrameListing } from "../platform";
 import type { EditorSession } from "./editor-session";
 import { ExactPictures } from "./exact-pictures";
 
@@ -13,8 +13,14 @@ export function ExactFrame({ session, source }: { session: EditorSession; source
   useEffect(() => {
     let current = true;
     session.setFrames(null);
+    session.keyFrames.set(null);
     frameTimes(source).then(
-      (times) => current && session.setFrames(times),
+      // A host that lists nothing leaves the editor going by the player.
+      (listing: FrameListing | null) => {
+        if (!current || !listing) return;
+        session.setFrames(listing.times);
+        session.keyFrames.set(listing.keys.length > 0 ? listing.keys : null);
+      },
       (failure: unknown) => console.warn("cannot list the frames of", source, failure),
     );
     return () => {

@@ -1,17 +1,19 @@
 import { describe, expect, it, vi } from "vitest";
-import type { SaveOptions } from "../platform/dialogs";
+import type { SaveChoice, SaveOptions } from "../platform/dialogs";
 import type { ExportRecord, Settings } from "../shell/types";
 import { EditorSession } from "./editor-session";
 import { saveClip, saveImage } from "./export-actions";
-import { ClipSaveFilters, ImageSaveFilters, clipAudio } from "./export-records";
+import { ClipSaveFilters, ImageSaveFilters, clipAudio, clipSaveFilters } from "./export-records";
 import { editorDuration } from "./seeking";
 import { mediaVideo } from "./test-video";
 
+type SaveAnswer = string | SaveChoice | null;
+
 // A save dialog that the test answers when it chooses to.
 function pendingDialog() {
-  let answer!: (path: string | null) => void;
-  const save = vi.fn((_options: SaveOptions) => new Promise<string | null>((resolve) => (answer = resolve)));
-  return { save, answer: (path: string | null) => answer(path) };
+  let answer!: (path: SaveAnswer) => void;
+  const save = vi.fn((_options: SaveOptions) => new Promise<SaveAnswer>((resolve) => (answer = resolve)));
+  return { save, answer: (path: SaveAnswer) => answer(path) };
 }
 
 function setUp(duration: number, saveAudio: Settings["saveAudio"] = "always") {
@@ -28,7 +30,7 @@ describe("saveClip", () => {
   it("queues the whole video with sound and no crop", async () => {
     const { queued, dialog, context } = setUp(12.5);
     const done = saveClip(context);
-    expect(dialog.save).toHaveBeenCalledWith({ defaultPath: "Trip", filters: ClipSaveFilters });
+    expect(dialog.save).toHaveBeenCalledWith({ defaultPath: "Trip", filters: clipSaveFilters(true) });
     dialog.answer("/Users/a/out.mp4");
     await done;
     expect(queued).toEqual([
@@ -65,6 +67,43 @@ describe("saveClip", () => {
     dialog.answer("/tmp/c.mp4");
     await done;
     expect(queued).toEqual([]);
+  });
+
+  it("offers the lossless file types after MP4 only while no crop is drawn", () => {
+    const names = (lossless: boolean) => clipSaveFilters(lossless).map(({ name }) => name);
+    expect(names(true).slice(0, 4)).toEqual(["MP4 Video", "MP4 Video, lossless cut (no re-encode)", "MKV Video, lossless cut", "WebM Video"]);
+    expect(clipSaveFilters(true).slice(1, 3).map(({ extensions }) => extensions)).toEqual([["mp4"], ["mkv"]]);
+    expect(clipSaveFilters(false)).toBe(ClipSaveFilters);
+  });
+
+  it.each([
+    ["MP4 Video, lossless cut (no re-encode)", null, "vid_to_clip_copy"],
+    ["MKV Video, lossless cut", null, "vid_to_clip_copy"],
+    ["MP4 Video", null, "vid_to_clip"],
+    // A dialog that cannot say which type was chosen gets the re-encoded clip.
+    [null, null, "vid_to_clip"],
+    // A crop drawn while the dialog is open is kept, so the clip is re-encoded.
+    ["MKV Video, lossless cut", { x: 0.1, y: 0.1, w: 0.5, h: 0.5 }, "vid_to_clip"],
+  ])("with the filter %s chosen and the crop %o queues %s", async (filter, lateCrop, command) => {
+    const { session, queued, dialog, context } = setUp(10);
+    session.setRange(0.2, 0.6);
+    const done = saveClip(context);
+    if (lateCrop) session.setCrop(lateCrop.x, lateCrop.y, lateCrop.x + lateCrop.w, lateCrop.y + lateCrop.h);
+    dialog.answer({ path: "/tmp/c.mkv", filter });
+    await done;
+    const near = (value: number) => expect.closeTo(value, 9);
+    expect(queued).toEqual([expect.objectContaining({ command, input: "/Users/a/Trip.mov", output: "/tmp/c.mkv", start: near(2), duration: near(4), audio: true })]);
+    if (command === "vid_to_clip_copy") expect(Object.keys(queued[0]).sort()).toEqual(["audio", "command", "duration", "input", "output", "start"]);
+  });
+
+  it("offers only the re-encoding file types over a drawn crop", async () => {
+    const { session, queued, dialog, context } = setUp(10);
+    session.setCrop(0, 0, 0.5, 0.5);
+    const done = saveClip(context);
+    expect(dialog.save).toHaveBeenCalledWith({ defaultPath: "Trip", filters: ClipSaveFilters });
+    dialog.answer({ path: "/tmp/c.mp4", filter: "MP4 Video, lossless cut (no re-encode)" });
+    await done;
+    expect(queued[0]).toMatchObject({ command: "vid_to_clip", w: 0.5, h: 0.5 });
   });
 
   it("opens nothing without a player", async () => {

@@ -5,11 +5,20 @@
 // Once the video's frames are known, a still is the frame on screen and a clip runs from the
 // frame shown at the range's start to the one shown at its end, both whole.
 import { dialogs } from "../platform";
-import type { SaveOptions } from "../platform/dialogs";
+import type { SaveChoice, SaveOptions } from "../platform/dialogs";
 import type { ExportRecord, Settings } from "../shell/types";
 import { rangeEnd } from "./clip-range";
 import type { EditorSession } from "./editor-session";
-import { ClipSaveFilters, ImageSaveFilters, clipAudio, clipRecord, stillRecord } from "./export-records";
+import { uncropped } from "./crop-rect";
+import {
+  ImageSaveFilters,
+  clipAudio,
+  clipCopyRecord,
+  clipRecord,
+  clipSaveFilters,
+  isLosslessFilter,
+  stillRecord,
+} from "./export-records";
 import { clipSpan } from "./frames";
 import { knownDuration } from "./seeking";
 import { videoName } from "./video-name";
@@ -19,22 +28,30 @@ export interface ExportContext {
   videoPath: string;
   saveAudio: Settings["saveAudio"];
   pushExport(record: ExportRecord): void;
-  // The native save dialog: the confirmed path, or null when cancelled.
-  save?(options: SaveOptions): Promise<string | null>;
+  // The native save dialog: the confirmed path, with the file type filter chosen where the
+  // dialog tells it, or null when cancelled.
+  save?(options: SaveOptions): Promise<string | SaveChoice | null>;
+}
+
+function savedPath(answer: string | SaveChoice | null): string | null {
+  return typeof answer === "object" && answer !== null ? answer.path : answer;
 }
 
 export async function saveImage({ session, videoPath, pushExport, save = dialogs.save }: ExportContext) {
-  const output = await save({ defaultPath: videoName(videoPath), filters: ImageSaveFilters });
+  const output = savedPath(await save({ defaultPath: videoName(videoPath), filters: ImageSaveFilters }));
   if (output === null) return;
   pushExport(stillRecord(videoPath, output, session.player ? session.shownTime() : NaN, session.crop.get()));
 }
 
-export async function saveClip({ session, videoPath, saveAudio, pushExport, save = dialogs.save }: ExportContext) {
+export async function saveClip({ session, videoPath, saveAudio, pushExport, save = dialogs.saveAs }: ExportContext) {
   if (!session.player) throw new Error("Could not find elements");
   if (!knownDuration(session.duration.get())) return;
   const range = session.range.get();
   const audio = clipAudio(saveAudio, session.playback.get().muted);
-  const output = await save({ defaultPath: videoName(videoPath), filters: ClipSaveFilters });
+  // Stream copy cannot crop: the lossless file types are offered only for the whole frame.
+  const lossless = uncropped(session.crop.get());
+  const answer = await save({ defaultPath: videoName(videoPath), filters: clipSaveFilters(lossless) });
+  const output = savedPath(answer);
   // The duration is taken as it is when the dialog answers; another video may be loading by then.
   const duration = session.duration.get();
   if (output === null || !knownDuration(duration)) return;
@@ -42,5 +59,10 @@ export async function saveClip({ session, videoPath, saveAudio, pushExport, save
   const span = frames
     ? clipSpan(frames, range.start * duration, rangeEnd(range) * duration, duration)
     : { start: range.start * duration, duration: range.width * duration };
-  pushExport(clipRecord(videoPath, output, span, audio, session.crop.get()));
+  const crop = session.crop.get();
+  if (lossless && uncropped(crop) && typeof answer === "object" && isLosslessFilter(answer?.filter ?? null)) {
+    pushExport(clipCopyRecord(videoPath, output, span, audio));
+  } else {
+    pushExport(clipRecord(videoPath, output, span, audio, crop));
+  }
 }

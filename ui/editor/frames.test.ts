@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { clipSpan, frameAt, frameStep, seekFrame } from "./frames";
+import { clipSpan, frameAt, frameStep, keyFrameAtOrBefore, seekFrame } from "./frames";
 
 // 30 fps from 0; a variable rate; a stream whose first frame is late (a transport stream, an MP4
 // whose video starts after an empty edit); 29.97 fps in a 1/90000 time base.
@@ -67,5 +67,19 @@ describe("clipSpan", () => {
     const span = clipSpan(frames, from, to, duration);
     expect(span.start).toBeCloseTo(start, 9);
     expect(span.duration).toBeCloseTo(length, 9);
+  });
+});
+
+describe("keyFrameAtOrBefore", () => {
+  const keys = [0.04, 2.04, 4.04];
+  it.each([
+    [0, 0.04],
+    [0.04, 0.04],
+    [2.03, 0.04],
+    [2.04, 2.04],
+    [3.5, 2.04],
+    [100, 4.04],
+  ])("a clip copied from %d starts at %d", (time, start) => {
+    expect(keyFrameAtOrBefore(keys, time)).toBe(start);
   });
 });

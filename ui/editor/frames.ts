@@ -55,3 +55,9 @@ export function clipSpan(frames: FrameTimes, from: number, to: number, duration:
   const start = frames[first];
   return { start, duration: frameEnd(frames, last, duration) - start };
 }
+
+// Where a clip copied from `time` on really starts: the last key frame at or before it, or the
+// first one for a time before them all.
+export function keyFrameAtOrBefore(keys: FrameTimes, time: number): number {
+  return keys[frameAt(keys, time)];
+}

@@ -5,6 +5,7 @@ import { clamp } from "../shell/shared";
 import { fractionAcross, useDrag } from "./drag-gesture";
 import type { EditorSession } from "./editor-session";
 import { wheelCommand } from "./key-bindings";
+import { KeyFrameMarker } from "./key-frame-marker";
 import { useLiveDraw } from "./live-value";
 import { RangeBar } from "./range-bar";
 import { knownDuration } from "./seeking";
@@ -90,6 +91,7 @@ export function Timeline({ session }: { session: EditorSession }) {
         <div ref={seekBar} className="progress" onPointerDown={pressSeekBar}>
           <div ref={seekFill} className="progress-fill" />
         </div>
+        <KeyFrameMarker session={session} />
         <RangeBar session={session} seekBar={seekBar} />
         <div ref={playhead} className="playhead" />
       </div>

@@ -22,7 +22,11 @@ interface Commands {
     };
     result: null;
   };
-  frame_times: { args: { input: string }; result: number[] };
+  vid_to_clip_copy: {
+    args: { input: string; output: string; start: string; duration: string; audio: boolean };
+    result: null;
+  };
+  frame_times: { args: { input: string }; result: { times: number[]; keys: number[] } };
   frame_pictures: {
     args: { input: string; time: string; count: number; width: number; height: number };
     result: string[];

@@ -30,6 +30,19 @@ export function save(options: SaveOptions = {}): Promise<string | null> {
   return shell("dialog.save", options);
 }
 
+// A confirmed save, with the name of the file type filter chosen in it; null for the filter
+// where the dialog cannot tell.
+export interface SaveChoice {
+  path: string;
+  filter: string | null;
+}
+
+// The save dialog, also telling which of its filters the user chose; null when cancelled.
+export async function saveAs(options: SaveOptions = {}): Promise<SaveChoice | null> {
+  const answer: SaveChoice | string | null = await shell("dialog.save", { ...options, reportFilter: true });
+  return typeof answer === "string" ? { path: answer, filter: null } : answer;
+}
+
 export type MessageKind = "info" | "warning" | "error";
 
 export interface MessageOptions {

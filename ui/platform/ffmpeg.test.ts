@@ -49,6 +49,15 @@ describe("export commands", () => {
     );
   });
 
+  it("sends a copied clip with its span and sound only", async () => {
+    await runExport({ command: "vid_to_clip_copy", input: "/v/a.mp4", output: "/v/a.mkv", start: 1, duration: 10, audio: true }, "export-8");
+    expect(invoke).toHaveBeenCalledWith(
+      "vid_to_clip_copy",
+      { input: "/v/a.mp4", output: "/v/a.mkv", start: "999900us", duration: "10000000us", audio: true },
+      "export-8",
+    );
+  });
+
   it("fails a record of any other command without sending it", async () => {
     const record = { command: "vid_to_gif", input: "", output: "", x: 0, y: 0, w: 1, h: 1 };
     await expect(runExport(record as never)).rejects.toBe("Unsupported command");

@@ -28,7 +28,18 @@ export interface ClipExport extends Crop {
   audio: boolean;
 }
 
-export type ExportRecord = StillExport | ClipExport;
+// A clip made by copying the streams, without decoding: no crop, and it starts at the last key
+// frame at or before `start`.
+export interface ClipCopyExport {
+  command: "vid_to_clip_copy";
+  input: string;
+  output: string;
+  start: number; // seconds
+  duration: number; // seconds
+  audio: boolean;
+}
+
+export type ExportRecord = StillExport | ClipExport | ClipCopyExport;
 
 export function isInstalled(): Promise<boolean> {
   return invoke("is_ffmpeg_installed", {});
@@ -38,7 +49,7 @@ export async function install(): Promise<void> {
   await invoke("install_ffmpeg", {});
 }
 
-function cropTexts({ x, y, w, h }: ExportRecord) {
+function cropTexts({ x, y, w, h }: Crop) {
   return { x: numberText(x), y: numberText(y), w: numberText(w), h: numberText(h) };
 }
 
@@ -64,6 +75,14 @@ async function vidToClip(record: ClipExport, task?: string): Promise<void> {
   );
 }
 
+async function vidToClipCopy(record: ClipCopyExport, task?: string): Promise<void> {
+  await invoke(
+    "vid_to_clip_copy",
+    { input: record.input, output: record.output, ...spanTexts(record.start, record.duration), audio: record.audio },
+    task,
+  );
+}
+
 // Sends the record's own command; a record naming any other command fails at once. With a task,
 // the export can be cancelled by it and a clip's progress comes as events naming it.
 export function runExport(record: ExportRecord, task?: string): Promise<void> {
@@ -72,6 +91,8 @@ export function runExport(record: ExportRecord, task?: string): Promise<void> {
       return vidToImg(record, task);
     case "vid_to_clip":
       return vidToClip(record, task);
+    case "vid_to_clip_copy":
+      return vidToClipCopy(record, task);
     default:
       return Promise.reject("Unsupported command");
   }

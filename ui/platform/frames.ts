@@ -2,9 +2,15 @@
 import { invoke } from "./commands";
 import { positionText } from "./time-text";
 
-// The presentation times of the first video stream's frames, in seconds from the zero that the
-// exports' times count from, ascending.
-export function frameTimes(input: string): Promise<number[]> {
+export interface FrameListing {
+  // The presentation times of the first video stream's frames, in seconds from the zero that the
+  // exports' times count from, ascending.
+  times: number[];
+  // The times of those that are key frames, where a copied clip can start.
+  keys: number[];
+}
+
+export function frameTimes(input: string): Promise<FrameListing> {
   return invoke("frame_times", { input });
 }
 

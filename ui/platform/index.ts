@@ -1,8 +1,8 @@
 // The interface's whole view of the host.
 export * as dialogs from "./dialogs";
 export * as ffmpeg from "./ffmpeg";
-export type { ClipExport, Crop, ExportRecord, StillExport } from "./ffmpeg";
+export type { ClipCopyExport, ClipExport, Crop, ExportRecord, StillExport } from "./ffmpeg";
 export * as files from "./files";
-export { framePictures, frameTimes } from "./frames";
+export { framePictures, frameTimes, type FrameListing } from "./frames";
 export * as appWindow from "./window";
 export { makeThumbnail, mediaUrl, thumbnailUrl } from "./media";

@@ -1,7 +1,7 @@
 // The records the interface's stores hold.
 import type { ExportRecord } from "../platform";
 
-export type { ClipExport, Crop, ExportRecord, StillExport } from "../platform";
+export type { ClipCopyExport, ClipExport, Crop, ExportRecord, StillExport } from "../platform";
 
 // A record in the export queue, named by a task of its own for cancelling it and for its progress.
 export type QueuedExport = ExportRecord & { task: string };

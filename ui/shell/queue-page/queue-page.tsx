@@ -10,9 +10,9 @@ import "./queue-page.css";
 
 // A still's moment, or a clip's range as chosen in the editor.
 function timeRange(record: ExportRecord): string {
-  return record.command === "vid_to_clip"
-    ? `${formatTime(record.start)}-${formatTime(record.start + record.duration)}`
-    : formatTime(record.time);
+  return record.command === "vid_to_img"
+    ? formatTime(record.time)
+    : `${formatTime(record.start)}-${formatTime(record.start + record.duration)}`;
 }
 
 // The running export's bar, percentage and time left; a spinner until it reports any, and for
@@ -32,7 +32,7 @@ function ActiveState({ progress }: { progress?: ExportProgressState }) {
 
 function QueueRow({ record, active, progress, onCancel }: { record: QueuedExport; active: boolean; progress?: ExportProgressState; onCancel(): void }) {
   const time = timeRange(record);
-  const sound = record.command === "vid_to_clip" && record.audio;
+  const sound = record.command !== "vid_to_img" && record.audio;
   return (
     <tr>
       <td title={record.input}>{record.input}</td>
