@@ -1,7 +1,7 @@
 // The desktop host end to end: window, embedded page, commands, media, grants, permitted operations.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { mkdirSync, writeFileSync } from "node:fs";
+import { mkdirSync, statSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { App, bridgePath, makeHome, makeVideo } from "./support/app.mjs";
@@ -141,13 +141,21 @@ describe("desktop host", () => {
     assert.deepEqual(answered, { order: ["window", "listing"], folders: 160, entries: 160000, fullscreen: { ok: false } });
   });
 
-  it("lists the video folder recursively", async () => {
+  it("lists the video folder recursively, with each entry's time and size as filestat gives them", async () => {
     const { ok } = await app.shell("fs.readDir", { path: home.videos, recursive: true });
+    const status = async (path) => {
+      const [mtime, size] = (await app.invoke("filestat", { filename: path })).ok;
+      const own = statSync(path, { bigint: true });
+      assert.deepEqual([mtime, size], [Number(own.mtimeNs / 1_000_000n), Number(own.size)]);
+      return { mtime, size };
+    };
+    const folder = join(home.videos, "holiday");
     assert.deepEqual(ok, [
       {
-        path: join(home.videos, "holiday"),
+        path: folder,
         name: "holiday",
-        children: [{ path: video, name: "clip one.mp4" }],
+        ...(await status(folder)),
+        children: [{ path: video, name: "clip one.mp4", ...(await status(video)) }],
       },
     ]);
   });
