@@ -2,11 +2,11 @@
 // still and a clip through the native save dialog, down to the files the export queue writes.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { existsSync, readFileSync } from "node:fs";
+import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { App, makeHome, makeVideo } from "./support/app.mjs";
-import { box, click, drag, editorState, openEditor, pointIn, press, until } from "./support/editor.mjs";
+import { makeHome, makeVideo } from "./support/app.mjs";
+import { box, click, drag, editorState, pointIn, press, startInEditor, until } from "./support/editor.mjs";
 
 // The player reports the media time of frames of a video with B-frames up to two frames late
 // or early against its position, so read-outs are compared within that.
@@ -39,14 +39,9 @@ async function pictureBox(app) {
 }
 
 describe("clip editor", () => {
-  let home, app, video, dialogLog;
+  let home, app, video, saveDialogs;
   const outputs = {};
 
-  // The save dialogs shown so far, as the page asked for them.
-  const saveDialogs = () =>
-    existsSync(dialogLog)
-      ? readFileSync(dialogLog, "utf8").trim().split("\n").map((line) => JSON.parse(line)).filter((entry) => entry.dialog === "save")
-      : [];
   const filterNames = (entry) => entry.options.filters.map((filter) => filter.name);
 
   before(async () => {
@@ -54,13 +49,7 @@ describe("clip editor", () => {
     video = makeVideo(join(home.videos, "beach day.mp4"), { seconds: 4, size: "320x240" });
     outputs.still = join(home.home, "still.png");
     outputs.clip = join(home.home, "clip.mp4");
-    dialogLog = join(home.home, "dialogs.log");
-    app = await App.start(home, { env: { SNIBO_TEST_DIALOG_LOG: dialogLog } });
-    // Exports are checked by their files; nothing is opened after them.
-    await app.session.execute(`localStorage.setItem("state", JSON.stringify({ openAfterSave: "false" })); location.assign("/videos");`);
-    await until(async () => (await app.session.execute("return document.readyState")) === "complete", "the page");
-    await until(() => app.session.execute("return document.querySelector('.sidebar') !== null"), "the frame");
-    await openEditor(app, video);
+    ({ app, saveDialogs } = await startInEditor(home, video));
   });
 
   after(async () => {

@@ -3,11 +3,10 @@
 // copies the streams from there.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
-import { App, makeHome } from "./support/app.mjs";
-import { box, click, drag, openEditor, pointIn, until } from "./support/editor.mjs";
+import { makeHome } from "./support/app.mjs";
+import { box, click, drag, pointIn, startInEditor, until } from "./support/editor.mjs";
 
 const losslessFilters = ["MP4 Video, lossless cut (no re-encode)", "MKV Video, lossless cut"];
 
@@ -35,24 +34,15 @@ const streamFacts = (path) =>
 const firstPacket = (path, seek = "0") => run("ffmpeg", ["-nostdin", "-ss", seek, "-i", path, "-map", "0:v:0", "-c", "copy", "-frames:v", "1", "-f", "md5", "-"]);
 
 describe("lossless clip", () => {
-  let home, app, video, dialogLog;
+  let home, app, video, saveDialogs;
 
-  const saveDialogs = () =>
-    existsSync(dialogLog)
-      ? readFileSync(dialogLog, "utf8").trim().split("\n").map((line) => JSON.parse(line)).filter((entry) => entry.dialog === "save")
-      : [];
   const lastFilterNames = () => saveDialogs().at(-1).options.filters.map((filter) => filter.name);
   const marker = () => app.session.execute(`const m = document.querySelector(".key-frame-marker"); return m.hidden ? null : parseFloat(m.style.left) / 100;`);
 
   before(async () => {
     home = makeHome();
     video = makePhoneVideo(join(home.videos, "phone.mp4"));
-    dialogLog = join(home.home, "dialogs.log");
-    app = await App.start(home, { env: { SNIBO_TEST_DIALOG_LOG: dialogLog } });
-    await app.session.execute(`localStorage.setItem("state", JSON.stringify({ openAfterSave: "false" })); location.assign("/videos");`);
-    await until(async () => (await app.session.execute("return document.readyState")) === "complete", "the page");
-    await until(() => app.session.execute("return document.querySelector('.sidebar') !== null"), "the frame");
-    await openEditor(app, video);
+    ({ app, saveDialogs } = await startInEditor(home, video));
   });
 
   after(async () => {

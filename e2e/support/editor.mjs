@@ -1,5 +1,8 @@
 // Driving the editor page of the real program: opening a video, real pointer and key input
 // through WebDriver actions, and reading what the page shows.
+import { existsSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import { App } from "./app.mjs";
 import { waitFor } from "./environment.mjs";
 
 // Polls a check of the page until it holds.
@@ -13,6 +16,23 @@ export async function openEditor(app, path) {
     [path],
   );
   await until(() => app.session.execute(`return document.querySelector(".editor video")?.readyState >= 1`), "the video's metadata");
+}
+
+// Starts the program and opens `video` in the editor. Exports are checked by their files, so
+// nothing is opened after them; the native dialogs are logged, and `saveDialogs` gives the save
+// dialogs shown so far, as the page asked for them.
+export async function startInEditor(home, video) {
+  const dialogLog = join(home.home, "dialogs.log");
+  const app = await App.start(home, { env: { SNIBO_TEST_DIALOG_LOG: dialogLog } });
+  await app.session.execute(`localStorage.setItem("state", JSON.stringify({ openAfterSave: "false" })); location.assign("/videos");`);
+  await until(async () => (await app.session.execute("return document.readyState")) === "complete", "the page");
+  await until(() => app.session.execute("return document.querySelector('.sidebar') !== null"), "the frame");
+  await openEditor(app, video);
+  const saveDialogs = () =>
+    existsSync(dialogLog)
+      ? readFileSync(dialogLog, "utf8").trim().split("\n").map((line) => JSON.parse(line)).filter((entry) => entry.dialog === "save")
+      : [];
+  return { app, saveDialogs };
 }
 
 // What the page shows and the player holds.
