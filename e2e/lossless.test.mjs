@@ -3,6 +3,7 @@
 // copies the streams from there.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
+import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { makeHome } from "./support/app.mjs";
@@ -65,7 +66,12 @@ describe("lossless clip", () => {
     const output = join(home.home, "copy.mp4");
     app.answerNextDialog({ path: output, filter: losslessFilters[0] });
     await click(app, '.save [title="Save clip"]');
-    await until(() => app.session.execute("return document.querySelector('.sidebar-badge') === null"), "the queue to empty", 60000);
+    // The queue is empty before the dialog answers too: the clip is there once it has run.
+    await until(
+      async () => existsSync(output) && (await app.session.execute("return document.querySelector('.sidebar-badge') === null")),
+      "the copied clip",
+      60000,
+    );
     const names = lastFilterNames();
     assert.deepEqual(names.slice(0, 4), ["MP4 Video", ...losslessFilters, "WebM Video"]);
     assert.equal(saveDialogs().at(-1).options.reportFilter, true);
