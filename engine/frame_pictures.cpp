@@ -1,56 +1,18 @@
 #include "engine/frame_pictures.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 
 #include "engine/export_paths.h"
 #include "engine/export_run.h"
+#include "engine/private_folder.h"
 #include "engine/still_export.h"
 
 namespace snibo {
 
 namespace {
-
-// A folder only we can enter, removed with what it holds when this goes.
-class PrivateFolder {
-public:
-    static Result<PrivateFolder> create()
-    {
-        std::error_code error;
-        auto parent = std::filesystem::temp_directory_path(error);
-        if (error)
-            parent = "/tmp";
-        // mkdtemp makes it with mode 0700.
-        std::string pattern = (parent / "snibo-frames-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            return os_error(errno);
-        return PrivateFolder(pattern);
-    }
-
-    PrivateFolder(PrivateFolder&& other) noexcept : m_path(std::move(other.m_path)) { other.m_path.clear(); }
-    PrivateFolder& operator=(PrivateFolder&&) = delete;
-    PrivateFolder(const PrivateFolder&) = delete;
-    PrivateFolder& operator=(const PrivateFolder&) = delete;
-    ~PrivateFolder()
-    {
-        std::error_code ignored;
-        if (!m_path.empty())
-            std::filesystem::remove_all(m_path, ignored);
-    }
-
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    explicit PrivateFolder(std::filesystem::path path) : m_path(std::move(path)) {}
-
-    std::filesystem::path m_path;
-};
 
 Status check_range(const char* what, int value, int highest)
 {
@@ -66,17 +28,6 @@ std::filesystem::path picture_path(const std::filesystem::path& folder, int numb
     std::string name = std::to_string(number);
     name.insert(0, 3 - std::min<std::size_t>(3, name.size()), '0');
     return folder / (name + ".jpg");
-}
-
-Result<std::string> read_whole(const std::filesystem::path& path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    std::string bytes;
-    if (stream)
-        bytes.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-    if (!stream.is_open() || stream.bad())
-        return Error{"cannot read the picture " + path.string()};
-    return bytes;
 }
 
 }  // namespace
@@ -132,7 +83,7 @@ Result<std::vector<std::string>> frame_pictures(const FfmpegLocation& ffmpeg, co
         auto path = picture_path(folder->path(), number);
         if (!std::filesystem::exists(path))
             break;
-        auto bytes = read_whole(path);
+        auto bytes = read_picture(path);
         if (!bytes)
             return bytes.error();
         pictures.push_back(std::move(*bytes));

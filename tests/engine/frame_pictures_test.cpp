@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/filmstrip.h"
 #include "engine/frame_pictures.h"
 #include "engine/frame_times.h"
 #include "engine/still_export.h"
@@ -228,6 +229,60 @@ TEST_F(FramePictures, RequestsThatFail)
         EXPECT_EQ(pictures.error().message, c.error);
     }
     EXPECT_TRUE(temp_is_empty());
+}
+
+TEST(FilmstripArgs, AnInputSoughtToEachTimeAndAnOutputForEach)
+{
+    auto args = filmstrip_args({.input = "/videos/in.mp4", .times = {"0us", "1466666us"}, .height = 48}, "/tmp/f");
+    const std::string scale = "scale=w='2*trunc(48*dar/2)':h=48,setsar=1";
+    EXPECT_EQ(args,
+        (Args{"-threads", "1", "-an", "-sn", "-ss", "0us", "-i", "file:/videos/in.mp4", "-threads", "1", "-an", "-sn",
+            "-ss", "1466666us", "-i", "file:/videos/in.mp4", "-map", "0:v:0", "-frames:v", "1", "-vf", scale, "-c:v",
+            "mjpeg", "-q:v", "5", "-f", "image2", "-update", "1", "file:/tmp/f/0.jpg", "-map", "1:v:0", "-frames:v", "1",
+            "-vf", scale, "-c:v", "mjpeg", "-q:v", "5", "-f", "image2", "-update", "1", "file:/tmp/f/1.jpg"}));
+}
+
+// The strip's pictures are the frames a still export takes at their times, whatever the order of
+// the times; a time past the last frame has none.
+TEST_F(FramePictures, FilmstripShowsTheFrameAtEachTime)
+{
+    for (const std::string name : {"h264_b_frames.mp4", "h264_late_video.mp4", "mpeg4_b_frames.avi"}) {
+        SCOPED_TRACE(name);
+        auto video = make(name);
+        auto times = list_frame_times(ffmpeg, video);
+        ASSERT_TRUE(times) << times.error().message;
+        auto frames = all_small_frames(video);
+        ASSERT_EQ(frames.size(), times->times.size());
+        const std::vector<std::size_t> indexes = {31, 7, frames.size() - 1, 12};
+        FilmstripRequest request{.input = video, .times = {}, .height = 30};
+        for (auto index : indexes)
+            request.times.push_back(time_text(times->times[index]));
+        request.times.push_back(time_text(times->times.back() + 1));
+        auto pictures = filmstrip_pictures(ffmpeg, request);
+        ASSERT_TRUE(pictures) << pictures.error().message;
+        ASSERT_EQ(pictures->size(), indexes.size() + 1);
+        EXPECT_FALSE(pictures->back());
+        for (std::size_t k = 0; k < indexes.size(); ++k) {
+            ASSERT_TRUE((*pictures)[k]) << k;
+            test::write_file(dir / "strip.jpg", *(*pictures)[k]);
+            EXPECT_EQ(test::probe_size(dir / "strip.jpg"), "40x30");
+            EXPECT_EQ(closest_frame(small_picture(dir / "strip.jpg"), frames), indexes[k]) << "picture " << k;
+        }
+    }
+    EXPECT_TRUE(temp_is_empty());
+
+    const std::pair<FilmstripRequest, std::string> refused[] = {
+        {{.input = dir / "h264_b_frames.mp4", .times = {}, .height = 30}, "invalid number of times 0: expected 1 to 12"},
+        {{.input = dir / "h264_b_frames.mp4", .times = std::vector<std::string>(13, "0us"), .height = 30},
+            "invalid number of times 13: expected 1 to 12"},
+        {{.input = dir / "h264_b_frames.mp4", .times = {"0us"}, .height = 513}, "invalid height 513: expected 1 to 512"},
+        {{.input = dir / "missing.mp4", .times = {"0us"}, .height = 30}, "Source video does not exist"},
+    };
+    for (const auto& [request, error] : refused) {
+        auto pictures = filmstrip_pictures(ffmpeg, request);
+        ASSERT_FALSE(pictures) << error;
+        EXPECT_EQ(pictures.error().message, error);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,35 @@
+// The small pictures along the editor's timeline: frames of a video at a few chosen times,
+// decoded in one FFmpeg run and written as small JPEGs.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/ffmpeg_tool.h"
+#include "engine/result.h"
+
+namespace snibo {
+
+// Each picture opens its own decoder inside the one run, so a run is kept to a few pictures to
+// bound its memory, about a dozen decoders' worth.
+constexpr int most_filmstrip_pictures = 12;
+constexpr int largest_filmstrip_height = 512;
+
+struct FilmstripRequest {
+    std::string input;
+    // Time texts as a still export takes them: the picture at each is the first frame at or after it.
+    std::vector<std::string> times;
+    int height = 0;  // 1 to largest_filmstrip_height pixels; the width follows the display shape
+};
+
+// FFmpeg's arguments, without the leading "-loglevel", "level+info": the input once per time,
+// each sought to its time, and one output file per input, "N.jpg" in `folder` counting from 0.
+std::vector<std::string> filmstrip_args(const FilmstripRequest& request, const std::string& folder);
+
+// The JPEG bytes of the picture at each time, in the request's order; none for a time past the
+// video's last frame.
+Result<std::vector<std::optional<std::string>>> filmstrip_pictures(
+    const FfmpegLocation& ffmpeg, const FilmstripRequest& request);
+
+}  // namespace snibo
