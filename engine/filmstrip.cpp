@@ -42,17 +42,24 @@ std::vector<std::string> filmstrip_args(const FilmstripRequest& request, const s
     return args;
 }
 
-Result<std::vector<std::optional<std::string>>> filmstrip_pictures(
-    const FfmpegLocation& ffmpeg, const FilmstripRequest& request)
+Status check_filmstrip_request(const FilmstripRequest& request)
 {
-    if (auto source = check_source(request.input); !source)
-        return source.error();
     if (request.times.empty() || request.times.size() > std::size_t{most_filmstrip_pictures})
         return Error{"invalid number of times " + std::to_string(request.times.size()) + ": expected 1 to " +
             std::to_string(most_filmstrip_pictures)};
     if (request.height < 1 || request.height > largest_filmstrip_height)
         return Error{"invalid height " + std::to_string(request.height) + ": expected 1 to " +
             std::to_string(largest_filmstrip_height)};
+    return {};
+}
+
+Result<std::vector<std::optional<std::string>>> filmstrip_pictures(
+    const FfmpegLocation& ffmpeg, const FilmstripRequest& request)
+{
+    if (auto checked = check_filmstrip_request(request); !checked)
+        return checked.error();
+    if (auto source = check_source(request.input); !source)
+        return source.error();
 
     auto folder = PrivateFolder::create();
     if (!folder)

@@ -27,6 +27,9 @@ struct FilmstripRequest {
 // each sought to its time, and one output file per input, "N.jpg" in `folder` counting from 0.
 std::vector<std::string> filmstrip_args(const FilmstripRequest& request, const std::string& folder);
 
+// Fails for a request of no times or too many, or a height out of range.
+Status check_filmstrip_request(const FilmstripRequest& request);
+
 // The JPEG bytes of the picture at each time, in the request's order; none for a time past the
 // video's last frame.
 Result<std::vector<std::optional<std::string>>> filmstrip_pictures(

@@ -95,14 +95,12 @@ Result<std::vector<std::string>> string_list_argument(
     return texts;
 }
 
-Result<long long> whole_number_argument(const nlohmann::json& arguments, std::string_view command,
-    std::string_view name, long long lowest, long long highest)
+namespace {
+
+Result<long long> whole_number(const nlohmann::json& number, std::string_view command, std::string_view name,
+    long long lowest, long long highest)
 {
     auto expected = "a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest);
-    auto value = find_argument(arguments, command, name);
-    if (!value)
-        return value.error();
-    const auto& number = **value;
     // Only integers as JSON writes them: "2.0" is read as a fraction, as "2.5" is.
     if (!number.is_number_integer())
         return wrong_type(number, command, name, expected);
@@ -114,6 +112,35 @@ Result<long long> whole_number_argument(const nlohmann::json& arguments, std::st
     }
     return Error{
         invalid_args(command, name, "invalid value: " + describe_json_value(number) + ", expected " + expected)};
+}
+
+}  // namespace
+
+Result<long long> whole_number_argument(const nlohmann::json& arguments, std::string_view command,
+    std::string_view name, long long lowest, long long highest)
+{
+    auto value = find_argument(arguments, command, name);
+    if (!value)
+        return value.error();
+    return whole_number(**value, command, name, lowest, highest);
+}
+
+Result<std::vector<long long>> whole_number_list_argument(const nlohmann::json& arguments, std::string_view command,
+    std::string_view name, long long lowest, long long highest)
+{
+    auto value = find_argument(arguments, command, name);
+    if (!value)
+        return value.error();
+    if (!(*value)->is_array())
+        return wrong_type(**value, command, name, "a sequence of whole numbers");
+    std::vector<long long> numbers;
+    for (const auto& item : **value) {
+        auto number = whole_number(item, command, name, lowest, highest);
+        if (!number)
+            return number.error();
+        numbers.push_back(*number);
+    }
+    return numbers;
 }
 
 std::string text_option(const nlohmann::json& options, std::string_view name)

@@ -33,6 +33,10 @@ Result<std::vector<std::string>> string_list_argument(
 Result<long long> whole_number_argument(const nlohmann::json& arguments, std::string_view command,
     std::string_view name, long long lowest, long long highest);
 
+// As string_argument, for a JSON array of such numbers.
+Result<std::vector<long long>> whole_number_list_argument(const nlohmann::json& arguments, std::string_view command,
+    std::string_view name, long long lowest, long long highest);
+
 // Options that only shape what the user sees (a dialog's title, its filters) are read leniently:
 // an absent or mistyped option counts as an empty text or as false.
 std::string text_option(const nlohmann::json& options, std::string_view name);

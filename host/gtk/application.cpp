@@ -38,6 +38,7 @@
 #include "host/package.h"
 #include "host/page_event.h"
 #include "host/shell_operations.h"
+#include "host/filmstrips.h"
 #include "host/thumbnail_cache.h"
 #include "host/thumbnail_queue.h"
 #include "host/thumbnails.h"
@@ -80,6 +81,7 @@ struct Application {
                          }};
     ThumbnailCache thumbnails = thumbnail_cache();
     ThumbnailQueue thumbnail_queue{std::max(1U, std::thread::hardware_concurrency())};
+    std::shared_ptr<FilmstripCache> filmstrips = std::make_shared<FilmstripCache>();
     std::unique_ptr<MediaServer> media;
     GtkWindow* window = nullptr;
     WebKitWebView* view = nullptr;
@@ -99,7 +101,7 @@ struct Application {
 
 Status build_window(Application& app, const TestHooks& hooks)
 {
-    auto media = MediaServer::start(app.scopes.media, {}, app.thumbnails);
+    auto media = MediaServer::start(app.scopes.media, {}, app.thumbnails, app.filmstrips);
     if (!media)
         return media.error();
     app.media = std::move(*media);
@@ -131,6 +133,7 @@ Status build_window(Application& app, const TestHooks& hooks)
     add_file_operations(app.operations, app.scopes, app.pool);
     add_thumbnail_operation(
         app.operations, {app.thumbnails, app.scopes, app.bridge.ffmpeg(), app.pool, app.thumbnail_queue});
+    add_filmstrip_operation(app.operations, {*app.filmstrips, app.scopes, app.bridge.ffmpeg(), app.pool});
     app.file_drop = std::make_unique<FileDrop>(
         app.view, *app.channel, [&app](const std::string& path, GrantKind kind) { app.grant(path, kind); });
     app.file_drop->add_to(app.operations);

@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "engine/file_descriptor.h"
+#include "host/filmstrips.h"
 #include "host/media_file.h"
 #include "host/media_range.h"
 #include "host/media_types.h"
@@ -107,12 +108,15 @@ struct MediaServer::Serving {
     std::shared_ptr<SharedScope> scope;
     std::string token;
     ThumbnailCache thumbnails;
+    std::shared_ptr<const FilmstripCache> filmstrips;
     // Owned by whoever runs the server, and outlives this.
     SoupServer* server = nullptr;
     std::unique_ptr<ConnectionGate> gate;
 
     void serve(SoupServerMessage* message) const;
     void serve_thumbnail(SoupServerMessage* message, const std::string& path, const AccessScope& scope) const;
+    void serve_filmstrip(SoupServerMessage* message, const std::string& path, std::string_view query,
+        const AccessScope& scope) const;
 
     ~Serving()
     {
@@ -121,14 +125,15 @@ struct MediaServer::Serving {
     }
 };
 
-Result<std::unique_ptr<MediaServer>> MediaServer::start(
-    AccessScope media_scope, ConnectionLimits limits, ThumbnailCache thumbnails)
+Result<std::unique_ptr<MediaServer>> MediaServer::start(AccessScope media_scope, ConnectionLimits limits,
+    ThumbnailCache thumbnails, std::shared_ptr<const FilmstripCache> filmstrips)
 {
     auto token = random_token();
     if (!token)
         return token.error();
     std::unique_ptr<MediaServer> server(new MediaServer(std::move(*token)));
     server->m_thumbnails = std::move(thumbnails);
+    server->m_filmstrips = std::move(filmstrips);
     server->m_context = g_main_context_new();
     server->m_loop = g_main_loop_new(server->m_context, FALSE);
     std::promise<Result<std::uint16_t>> started;
@@ -150,7 +155,7 @@ void MediaServer::run(ConnectionLimits limits, std::promise<Result<std::uint16_t
         // Raw paths: libsoup would otherwise decode the path once itself, and "%252F" would
         // reach us as "%2F", to be decoded a second time.
         g_autoptr(SoupServer) server = soup_server_new("server-header", "snibo", "raw-paths", TRUE, nullptr);
-        Serving serving{m_scope, m_token, m_thumbnails, server, nullptr};
+        Serving serving{m_scope, m_token, m_thumbnails, m_filmstrips, server, nullptr};
         soup_server_add_handler(
             serving.server, nullptr,
             [](SoupServer*, SoupServerMessage* message, const char*, GHashTable*, void* self) {
@@ -222,6 +227,10 @@ void MediaServer::Serving::serve(SoupServerMessage* message) const
         serve_thumbnail(message, request.file_path, *current);
         return;
     }
+    if (query && std::string_view(query).starts_with("filmstrip")) {
+        serve_filmstrip(message, request.file_path, query, *current);
+        return;
+    }
     auto opened = open_media_file(request.file_path, *current);
     if (auto* refusal = std::get_if<MediaRefusal>(&opened)) {
         bool outside = *refusal == MediaRefusal::OutsideScope;
@@ -262,6 +271,19 @@ void MediaServer::Serving::serve_thumbnail(
         soup_server_message_get_response_headers(message), "Cache-Control", "private, max-age=31536000, immutable");
     soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
     soup_server_message_set_response(message, "image/png", SOUP_MEMORY_COPY, png->data(), png->size());
+}
+
+void MediaServer::Serving::serve_filmstrip(
+    SoupServerMessage* message, const std::string& path, std::string_view query, const AccessScope& scope) const
+{
+    auto asked = read_filmstrip_query(query);
+    auto jpeg = asked && filmstrips ? served_filmstrip_picture(*filmstrips, path, *asked, scope) : std::nullopt;
+    if (!jpeg) {
+        soup_server_message_set_status(message, SOUP_STATUS_NOT_FOUND, nullptr);
+        return;
+    }
+    soup_server_message_set_status(message, SOUP_STATUS_OK, nullptr);
+    soup_server_message_set_response(message, "image/jpeg", SOUP_MEMORY_COPY, jpeg->data(), jpeg->size());
 }
 
 }  // namespace snibo

@@ -11,6 +11,7 @@
 
 #include "engine/result.h"
 #include "host/access_scope.h"
+#include "host/filmstrip_cache.h"
 #include "host/gtk/connection_gate.h"
 #include "host/thumbnail_cache.h"
 
@@ -25,9 +26,10 @@ public:
     // a thread of its own with its own main context, so that no request, however slow or
     // hostile, can hold up the caller's loop. The server judges requests by its own copy of
     // the scope; `update_scope` replaces it after a grant. A media URL followed by "?thumbnail"
-    // answers the video's picture from the thumbnail cache instead, when it holds one.
-    static Result<std::unique_ptr<MediaServer>> start(
-        AccessScope media_scope, ConnectionLimits limits = {}, ThumbnailCache thumbnails = {});
+    // answers the video's picture from the thumbnail cache instead, when it holds one; followed
+    // by "?filmstrip=TIME&height=HEIGHT", a picture from the filmstrip cache.
+    static Result<std::unique_ptr<MediaServer>> start(AccessScope media_scope, ConnectionLimits limits = {},
+        ThumbnailCache thumbnails = {}, std::shared_ptr<const FilmstripCache> filmstrips = {});
     // Stops serving and waits for the server's thread.
     ~MediaServer();
     MediaServer(const MediaServer&) = delete;
@@ -55,6 +57,7 @@ private:
 
     std::string m_token;
     ThumbnailCache m_thumbnails;
+    std::shared_ptr<const FilmstripCache> m_filmstrips;
     std::uint16_t m_port = 0;
     GMainContext* m_context = nullptr;
     GMainLoop* m_loop = nullptr;

@@ -161,7 +161,7 @@ protected:
     void start(ConnectionLimits limits)
     {
         server.reset();
-        auto started = MediaServer::start(scopes.media, limits, thumbnails);
+        auto started = MediaServer::start(scopes.media, limits, thumbnails, filmstrips);
         ASSERT_TRUE(started) << started.error().message;
         server = std::move(*started);
         base = server->base_url();
@@ -175,6 +175,7 @@ protected:
     std::string content;
     AccessScopes scopes;
     ThumbnailCache thumbnails{fs::path(dir.path()) / "thumbnails", "snibo-test"};
+    std::shared_ptr<FilmstripCache> filmstrips = std::make_shared<FilmstripCache>();
     std::unique_ptr<MediaServer> server;
     std::string base;
 };
@@ -205,6 +206,31 @@ TEST_F(MediaServerTest, ServesAVideosThumbnailOnlyWhileItIsOfTheFileInTheScope)
     struct timespec times[2] = {{1000, 0}, {1000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, (video + "/clip.mp4").c_str(), times, 0), 0);
     EXPECT_EQ(fetch(url(video + "/clip.mp4") + "?thumbnail=1").status, 404);
+}
+
+TEST_F(MediaServerTest, ServesAFilmstripPictureOnlyOfTheFileInTheScopeAsItIsNow)
+{
+    auto key_of = [&](const std::string& path) {
+        struct stat status {};
+        EXPECT_EQ(::stat(path.c_str(), &status), 0);
+        return FilmstripKey{path, status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec,
+            static_cast<std::uint64_t>(status.st_size), 48, 1'500'000};
+    };
+    filmstrips->store(key_of(video + "/clip.mp4"), "jpeg bytes");
+    filmstrips->store(key_of(video + "/link.mp4"), "secret bytes");
+
+    auto served = fetch(url(video + "/clip.mp4") + "?filmstrip=1500000&height=48");
+    EXPECT_EQ(served.status, 200);
+    EXPECT_EQ(served.headers["content-type"], "image/jpeg");
+    EXPECT_EQ(served.body, "jpeg bytes");
+    for (const std::string& asked : {url(video + "/clip.mp4") + "?filmstrip=1500001&height=48",
+             url(video + "/clip.mp4") + "?filmstrip=1500000&height=47", url(video + "/clip.mp4") + "?filmstrip=x",
+             url(video + "/link.mp4") + "?filmstrip=1500000&height=48"})
+        EXPECT_EQ(fetch(asked).status, 404) << asked;
+
+    struct timespec times[2] = {{1000, 0}, {1000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (video + "/clip.mp4").c_str(), times, 0), 0);
+    EXPECT_EQ(fetch(url(video + "/clip.mp4") + "?filmstrip=1500000&height=48").status, 404);
 }
 
 TEST_F(MediaServerTest, ListensOnLoopbackUnderARandomToken)
