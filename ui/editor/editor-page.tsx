@@ -44,7 +44,7 @@ export function EditorPage() {
       </div>
       <div className="controls">
         <LoadingIndicators session={session} />
-        <Timeline session={session} />
+        <Timeline session={session} source={videoPath} />
         <div className="buttons">
           <PlaybackButtons session={session} />
           <TimeReadout session={session} />

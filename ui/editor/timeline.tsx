@@ -9,9 +9,10 @@ import { KeyFrameMarker } from "./key-frame-marker";
 import { useLiveDraw } from "./live-value";
 import { RangeBar } from "./range-bar";
 import { knownDuration } from "./seeking";
+import { TimelineStrips } from "./timeline-strips";
 import "./timeline.css";
 
-export function Timeline({ session }: { session: EditorSession }) {
+export function Timeline({ session, source }: { session: EditorSession; source: string }) {
   const strip = useRef<HTMLDivElement>(null);
   const track = useRef<HTMLDivElement>(null);
   const seekBar = useRef<HTMLDivElement>(null);
@@ -91,6 +92,7 @@ export function Timeline({ session }: { session: EditorSession }) {
         <div ref={seekBar} className="progress" onPointerDown={pressSeekBar}>
           <div ref={seekFill} className="progress-fill" />
         </div>
+        <TimelineStrips session={session} source={source} onPointerDown={pressSeekBar} />
         <KeyFrameMarker session={session} />
         <RangeBar session={session} seekBar={seekBar} />
         <div ref={playhead} className="playhead" />

@@ -31,6 +31,7 @@ interface Commands {
     args: { input: string; time: string; count: number; width: number; height: number };
     result: string[];
   };
+  waveform: { args: { input: string; columns: number }; result: number[] };
   cancel: { args: { id: string }; result: boolean };
   filestat: { args: { filename: string }; result: [number, number] };
   showfile: { args: { filename: string }; result: null };

@@ -28,3 +28,9 @@ interface PictureRequest {
 export function framePictures({ input, time, count, width, height }: PictureRequest): Promise<string[]> {
   return invoke("frame_pictures", { input, time: positionText(time), count, width, height });
 }
+
+// The loudness of the video's sound: the peak (0 to 1) of each of `columns` equal parts of its
+// length; none for a video without sound.
+export function waveform(input: string, columns: number): Promise<number[]> {
+  return invoke("waveform", { input, columns });
+}

@@ -19,3 +19,14 @@ export function thumbnailUrl(path: string, mtime: number): string {
 export function makeThumbnail(path: string, order: number): Promise<void> {
   return shell("thumbnail.get", { path, order });
 }
+
+// Makes the filmstrip pictures of the video at `times` (whole microseconds, each picture the
+// first frame at or after its time), `height` pixels high; settles with whether the video has a
+// picture at each, to be shown from `filmstripUrl`.
+export function makeFilmstrip(path: string, times: number[], height: number): Promise<boolean[]> {
+  return shell("filmstrip.make", { path, times, height });
+}
+
+export function filmstripUrl(path: string, time: number, height: number): string {
+  return `${mediaUrl(path)}?filmstrip=${time}&height=${height}`;
+}

@@ -7,13 +7,19 @@
 // than half a tick of the coarsest time base (a millisecond), so the frame's own tick is found.
 const frameMargin = 0.0001;
 
-const microseconds = (seconds: number) => `${Math.floor(seconds * 1_000_000)}us`;
+const microseconds = (seconds: number) => `${wholeMicroseconds(seconds)}us`;
+const wholeMicroseconds = (seconds: number) => Math.floor(seconds * 1_000_000);
 
-// The time text that selects the frame starting at `seconds`. Never before 0: FFmpeg cannot
-// seek to a negative time in every container (in AVI it then reports an error although it
-// wrote the picture).
+// The time in whole microseconds that selects the frame starting at `seconds`. Never before 0:
+// FFmpeg cannot seek to a negative time in every container (in AVI it then reports an error
+// although it wrote the picture).
+export function positionMicroseconds(seconds: number): number {
+  return wholeMicroseconds(Math.max(0, seconds - frameMargin));
+}
+
+// The same as a time text.
 export function positionText(seconds: number): string {
-  return microseconds(Math.max(0, seconds - frameMargin));
+  return `${positionMicroseconds(seconds)}us`;
 }
 
 // The start and duration texts of the span that holds the frames starting from `start` up to,
