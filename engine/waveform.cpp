@@ -40,8 +40,11 @@ Result<std::vector<double>> waveform_peaks(const FfmpegLocation& ffmpeg, const s
     int in_peak = samples_per_peak;
     std::string partial;
     auto log = run_ffmpeg_reading_output(ffmpeg,
-        {"-nostdin", "-i", ffmpeg_file_argument(input), "-map", "0:a:0", "-ac", "1", "-ar", std::to_string(sample_rate),
-            "-f", "s16le", "pipe:1"},
+        // The samples are counted, not timed: times made again from the count keep the raw
+        // output's muxer from failing the run over sound whose times step back, as they do at
+        // the joints of videos joined without re-encoding.
+        {"-nostdin", "-i", ffmpeg_file_argument(input), "-map", "0:a:0", "-af",
+            "aresample=" + std::to_string(sample_rate) + ",asetpts=N/SR/TB", "-ac", "1", "-f", "s16le", "pipe:1"},
         [&](std::string_view bytes) {
             partial.append(bytes);
             std::size_t whole = partial.size() / 2 * 2;

@@ -39,6 +39,21 @@ TEST(Waveform, LoudThenSilentAndNothingWithoutSound)
     ASSERT_TRUE(none) << none.error().message;
     EXPECT_TRUE(none->empty());
 
+    // Six parts joined without re-encoding: the sound's times step back at the joints.
+    auto part = dir / "part.mp4";
+    test::run_ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=30:duration=1.3", "-f", "lavfi", "-i",
+        "sine=frequency=440:duration=1.3", "-c:a", "aac", "-pix_fmt", "yuv420p", "-shortest", part.string()});
+    std::string parts;
+    for (int i = 0; i < 6; ++i)
+        parts += "file '" + part.string() + "'\n";
+    test::write_file(dir / "parts.txt", parts);
+    auto joined = dir / "joined.mp4";
+    test::run_ffmpeg({"-f", "concat", "-safe", "0", "-i", (dir / "parts.txt").string(), "-c", "copy", joined.string()});
+    auto steady = waveform_peaks({}, joined, 6);
+    ASSERT_TRUE(steady) << steady.error().message;
+    for (double peak : *steady)
+        EXPECT_NEAR(peak, 0.125, 0.02);
+
     auto missing = waveform_peaks({}, dir / "missing.mp4", 10);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message, "Source video does not exist");
