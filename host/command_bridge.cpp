@@ -7,6 +7,7 @@
 
 #include "engine/frame_times.h"
 #include "engine/waveform.h"
+#include "host/background_priority.h"
 #include "host/base64.h"
 #include "host/command_arguments.h"
 #include "host/command_requests.h"
@@ -149,7 +150,8 @@ Reply CommandBridge::waveform(const FfmpegLocation& ffmpeg, const std::string& i
         if (auto found = m_waveforms.find(key); status && found != m_waveforms.end())
             return Reply::success(found->second);
     }
-    auto peaks = waveform_peaks(ffmpeg, input, columns);
+    Result<std::vector<double>> peaks = std::vector<double>{};
+    at_background_priority([&] { peaks = waveform_peaks(ffmpeg, input, columns); });
     if (!peaks)
         return Reply::failure(peaks.error().message);
     // Thousandths are finer than any picture of them, and keep the reply short.

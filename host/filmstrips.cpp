@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "engine/filmstrip.h"
+#include "host/background_priority.h"
 #include "host/command_arguments.h"
 #include "host/entry_guard.h"
 #include "host/media_file.h"
@@ -103,7 +104,8 @@ Reply make_filmstrip(const FfmpegLocation& ffmpeg, FilmstripCache& cache, const 
         }
     }
     if (!missing.times.empty()) {
-        auto pictures = filmstrip_pictures(ffmpeg, missing);
+        Result<std::vector<std::optional<std::string>>> pictures = std::vector<std::optional<std::string>>{};
+        at_background_priority([&] { pictures = filmstrip_pictures(ffmpeg, missing); });
         if (!pictures)
             return Reply::failure(pictures.error().message);
         for (std::size_t i = 0; i < missing_times.size(); ++i)

@@ -1,21 +1,12 @@
 #include "host/thumbnail_queue.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <utility>
 
+#include "host/background_priority.h"
 #include "host/entry_guard.h"
 
 namespace snibo {
-
-namespace {
-
-// On Linux the nice value belongs to the thread, and the children it starts inherit it.
-void lower_this_threads_priority() { ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10); }
-
-}  // namespace
 
 ThumbnailQueue::ThumbnailQueue(std::size_t workers)
 {
