@@ -12,8 +12,8 @@
 namespace snibo {
 
 // Each picture opens its own decoder inside the one run, so a run is kept to a few pictures to
-// bound its memory, about a dozen decoders' worth.
-constexpr int most_filmstrip_pictures = 12;
+// bound its memory: each holds the video's index and a decoder, some 35 MB for a 2-hour 720p video.
+constexpr int most_filmstrip_pictures = 8;
 constexpr int largest_filmstrip_height = 512;
 
 struct FilmstripRequest {

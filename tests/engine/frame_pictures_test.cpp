@@ -272,9 +272,9 @@ TEST_F(FramePictures, FilmstripShowsTheFrameAtEachTime)
     EXPECT_TRUE(temp_is_empty());
 
     const std::pair<FilmstripRequest, std::string> refused[] = {
-        {{.input = dir / "h264_b_frames.mp4", .times = {}, .height = 30}, "invalid number of times 0: expected 1 to 12"},
-        {{.input = dir / "h264_b_frames.mp4", .times = std::vector<std::string>(13, "0us"), .height = 30},
-            "invalid number of times 13: expected 1 to 12"},
+        {{.input = dir / "h264_b_frames.mp4", .times = {}, .height = 30}, "invalid number of times 0: expected 1 to 8"},
+        {{.input = dir / "h264_b_frames.mp4", .times = std::vector<std::string>(9, "0us"), .height = 30},
+            "invalid number of times 9: expected 1 to 8"},
         {{.input = dir / "h264_b_frames.mp4", .times = {"0us"}, .height = 513}, "invalid height 513: expected 1 to 512"},
         {{.input = dir / "missing.mp4", .times = {"0us"}, .height = 30}, "Source video does not exist"},
     };

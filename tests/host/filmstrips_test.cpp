@@ -89,7 +89,7 @@ TEST_F(FilmstripTest, MakesThePicturesOnceForTheFileAsItIsNow)
     auto refused = make_filmstrip(ffmpeg, cache, (videos / "link.mp4").string(), {0}, 36, media);
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.value, "path not allowed: " + (videos / "link.mp4").string());
-    EXPECT_EQ(make_filmstrip(ffmpeg, cache, video, {}, 36, media).value, "invalid number of times 0: expected 1 to 12");
+    EXPECT_EQ(make_filmstrip(ffmpeg, cache, video, {}, 36, media).value, "invalid number of times 0: expected 1 to 8");
 }
 
 }  // namespace

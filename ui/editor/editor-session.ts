@@ -35,6 +35,8 @@ export class EditorSession {
   readonly frames = new LiveValue<FrameTimes | null>(null);
   // The times of the video's key frames, where a copied clip can start; null until known.
   readonly keyFrames = new LiveValue<FrameTimes | null>(null);
+  // Whether the listing of the frames has ended, with or without them.
+  readonly framesListed = new LiveValue(false);
   // The frame a paused editor holds on screen, by its index in `frames`; null while playing or
   // while the frames are unknown.
   readonly held = new LiveValue<number | null>(null);

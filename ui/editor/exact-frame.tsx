@@ -14,15 +14,20 @@ export function ExactFrame({ session, source }: { session: EditorSession; source
     let current = true;
     session.setFrames(null);
     session.keyFrames.set(null);
-    frameTimes(source).then(
-      // A host that lists nothing leaves the editor going by the player.
-      (listing: FrameListing | null) => {
-        if (!current || !listing) return;
-        session.setFrames(listing.times);
-        session.keyFrames.set(listing.keys.length > 0 ? listing.keys : null);
-      },
-      (failure: unknown) => console.warn("cannot list the frames of", source, failure),
-    );
+    session.framesListed.set(false);
+    frameTimes(source)
+      .then(
+        // A host that lists nothing leaves the editor going by the player.
+        (listing: FrameListing | null) => {
+          if (!current || !listing) return;
+          session.setFrames(listing.times);
+          session.keyFrames.set(listing.keys.length > 0 ? listing.keys : null);
+        },
+        (failure: unknown) => console.warn("cannot list the frames of", source, failure),
+      )
+      .finally(() => {
+        if (current) session.framesListed.set(true);
+      });
     return () => {
       current = false;
     };

@@ -7,6 +7,7 @@ function layOut(session: EditorSession) {
   session.strip = { scrollLeft: 0, clientWidth: 200 } as HTMLElement;
   session.track = { getBoundingClientRect: () => ({ width: 1000 }) } as HTMLElement;
   session.duration.set(10);
+  session.framesListed.set(true);
   const row = document.createElement("div");
   Object.defineProperty(row, "clientHeight", { value: 48 });
   return row;
@@ -56,6 +57,20 @@ describe("filmstrip pictures", () => {
     expect(requests()[1].args.times.map((time) => Math.round(time / 100))).toEqual([33999, 42499]);
     // Tile 0 is out of view and gone.
     expect(tiles()).toHaveLength(5);
+  });
+
+  it("waits for the frame listing, whose key frames are quicker to decode", () => {
+    const session = new EditorSession();
+    const row = layOut(session);
+    session.framesListed.set(false);
+    const pictures = new FilmstripPictures(session, "/v/trip.mp4", row);
+    pictures.refresh();
+    expect(requests()).toHaveLength(0);
+    session.keyFrames.set([0, 2, 4]);
+    session.framesListed.set(true);
+    pictures.refresh();
+    // Tile 2 (1.7 to 2.55 s) shows the key frame at 2 s.
+    expect(requests()[0].args.times.map((time) => Math.round(time / 100))).toEqual([0, 8499, 19999, 25499]);
   });
 
   it("stays empty and asks no more once the host cannot make the pictures", async () => {

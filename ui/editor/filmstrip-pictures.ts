@@ -7,7 +7,7 @@ import { tilePicture, tileSpan, tileWidthFor, visibleTiles } from "./filmstrip-p
 import { knownDuration } from "./seeking";
 
 // As many as the host makes in one run.
-const picturesPerRequest = 12;
+const picturesPerRequest = 8;
 const largestPictureHeight = 512;
 
 export class FilmstripPictures {
@@ -64,7 +64,9 @@ export class FilmstripPictures {
         tile.src = filmstripUrl(this.source, time, pictureHeight);
       }
     }
-    if (wanted.size > 0 && !this.#busy) void this.#ask([...wanted].slice(0, picturesPerRequest), pictureHeight);
+    // The key frames, which FFmpeg decodes alone, are worth the short wait for the listing.
+    if (wanted.size > 0 && !this.#busy && this.session.framesListed.get())
+      void this.#ask([...wanted].slice(0, picturesPerRequest), pictureHeight);
   };
 
   #tile(index: number): HTMLImageElement {

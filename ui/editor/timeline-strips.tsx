@@ -54,6 +54,7 @@ function Filmstrip({ session, source }: { session: EditorSession; source: string
   useTimelineView(session, refresh);
   useLiveDraw(session.frames, refresh);
   useLiveDraw(session.keyFrames, refresh);
+  useLiveDraw(session.framesListed, refresh);
   return <div ref={row} className="filmstrip" />;
 }
 
