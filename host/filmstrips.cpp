@@ -1,11 +1,7 @@
 #include "host/filmstrips.h"
 
-#include <sys/stat.h>
-
 #include <charconv>
-#include <limits>
 #include <utility>
-#include <variant>
 
 #include "engine/filmstrip.h"
 #include "host/background_priority.h"
@@ -24,17 +20,11 @@ constexpr long long latest_time_microseconds = 864'000'000'000;
 // or time yet. Fails as the other commands on a video do.
 Result<FilmstripKey> video_key(const std::string& path, const AccessScope& media)
 {
-    auto opened = open_media_file(path, media);
-    if (auto* refusal = std::get_if<MediaRefusal>(&opened)) {
-        if (*refusal == MediaRefusal::OutsideScope)
-            return Error{"path not allowed: " + path};
-        return Error{"Failed to stat file"};
-    }
-    struct stat status {};
-    if (::fstat(std::get<MediaFile>(opened).fd(), &status) != 0)
-        return Error{"Failed to stat file"};
-    return FilmstripKey{path, status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec,
-        static_cast<std::uint64_t>(status.st_size), 0, 0};
+    auto status = media_file_status(path, media);
+    if (!status)
+        return status.error();
+    return FilmstripKey{path, status->st_mtim.tv_sec * 1'000'000'000LL + status->st_mtim.tv_nsec,
+        static_cast<std::uint64_t>(status->st_size), 0, 0};
 }
 
 template <typename Number>

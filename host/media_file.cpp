@@ -70,4 +70,18 @@ std::variant<MediaFile, MediaRefusal> open_media_file(const std::string& path, c
     return file;
 }
 
+Result<struct stat> media_file_status(const std::string& path, const AccessScope& scope)
+{
+    auto opened = open_media_file(path, scope);
+    if (auto* refusal = std::get_if<MediaRefusal>(&opened)) {
+        if (*refusal == MediaRefusal::OutsideScope)
+            return Error{"path not allowed: " + path};
+        return Error{"Failed to stat file"};
+    }
+    struct stat status {};
+    if (::fstat(std::get<MediaFile>(opened).fd(), &status) != 0)
+        return Error{"Failed to stat file"};
+    return status;
+}
+
 }  // namespace snibo

@@ -3,10 +3,13 @@
 // descriptor really is, so a folder or link swapped on the path in the meantime changes nothing.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 #include <variant>
 
+#include "engine/result.h"
 #include "host/access_scope.h"
 
 namespace snibo {
@@ -41,5 +44,10 @@ enum class MediaRefusal {
 // is taken from the descriptor and checked against the scope, and only a regular file is then
 // opened for reading through that same descriptor.
 std::variant<MediaFile, MediaRefusal> open_media_file(const std::string& path, const AccessScope& scope);
+
+// The status of the regular file the path names, opened as above, for the operations that make
+// pictures of a video: fails with "path not allowed: PATH" outside the scope and "Failed to stat
+// file" when the path names no regular file.
+Result<struct stat> media_file_status(const std::string& path, const AccessScope& scope);
 
 }  // namespace snibo

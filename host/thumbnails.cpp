@@ -1,10 +1,7 @@
 #include "host/thumbnails.h"
 
-#include <sys/stat.h>
-
 #include <limits>
 #include <utility>
-#include <variant>
 
 #include "engine/thumbnail_picture.h"
 #include "host/command_arguments.h"
@@ -16,17 +13,13 @@ namespace snibo {
 Result<ThumbnailSubject> thumbnail_subject(
     const ThumbnailCache& cache, const std::string& path, const AccessScope& media)
 {
-    auto opened = open_media_file(path, media);
-    if (auto* refusal = std::get_if<MediaRefusal>(&opened)) {
-        if (*refusal == MediaRefusal::OutsideScope)
-            return Error{"path not allowed: " + path};
-        return Error{"Failed to stat file"};
-    }
-    struct stat status {};
+    auto status = media_file_status(path, media);
+    if (!status)
+        return status.error();
     auto place = thumbnail_place(cache, path);
-    if (!place || ::fstat(std::get<MediaFile>(opened).fd(), &status) != 0)
+    if (!place)
         return Error{"Failed to stat file"};
-    return ThumbnailSubject{std::move(*place), status.st_mtim.tv_sec, static_cast<std::uint64_t>(status.st_size)};
+    return ThumbnailSubject{std::move(*place), status->st_mtim.tv_sec, static_cast<std::uint64_t>(status->st_size)};
 }
 
 std::optional<std::string> served_thumbnail(

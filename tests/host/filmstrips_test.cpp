@@ -61,7 +61,7 @@ protected:
 TEST_F(FilmstripTest, MakesThePicturesOnceForTheFileAsItIsNow)
 {
     auto video = (videos / "trip.mp4").string();
-    test::make_video(video, {.width = 320, .height = 180, .seconds = 2});
+    test::make_video(video, {.width = 320, .height = 180, .seconds = 2, .audio = false});
     const FfmpegLocation ffmpeg{};
     const std::vector<long long> times = {1'000'000, 0, 5'000'000};
     auto made = make_filmstrip(ffmpeg, cache, video, times, 36, media);
