@@ -21,22 +21,31 @@ std::vector<std::string> filmstrip_args(const FilmstripRequest& request, const s
     // One decoding thread each: a run holds a decoder per picture, and pictures this small are
     // not worth the memory of more.
     for (const auto& time : request.times)
-        args.insert(args.end(), {"-threads", "1", "-an", "-sn", "-ss", time, "-i", ffmpeg_file_argument(request.input)});
+        args.insert(
+            args.end(), {"-threads", "1", "-an", "-sn", "-ss", time, "-i", ffmpeg_file_argument(request.input)});
     auto height = std::to_string(request.height);
     for (std::size_t number = 0; number < request.times.size(); ++number) {
         auto input = std::to_string(number);
         // clang-format off: the arguments stay in their pairs
-        args.insert(args.end(), {
-            "-map", input + ":v:0",
-            "-frames:v", "1",
-            // As high as asked and as wide as the picture is shown, with square pixels.
-            "-vf", "scale=w='2*trunc(" + height + "*dar/2)':h=" + height + ",setsar=1",
-            "-c:v", "mjpeg",
-            "-q:v", "5",
-            "-f", "image2",
-            "-update", "1",
-            ffmpeg_file_argument(folder + "/" + picture_name(number)),
-        });
+        args.insert(args.end(),
+            {
+                "-map",
+                input + ":v:0",
+                "-frames:v",
+                "1",
+                // As high as asked and as wide as the picture is shown, with square pixels.
+                "-vf",
+                "scale=w='2*trunc(" + height + "*dar/2)':h=" + height + ",setsar=1",
+                "-c:v",
+                "mjpeg",
+                "-q:v",
+                "5",
+                "-f",
+                "image2",
+                "-update",
+                "1",
+                ffmpeg_file_argument(folder + "/" + picture_name(number)),
+            });
         // clang-format on
     }
     return args;

@@ -97,8 +97,8 @@ Result<std::vector<std::string>> string_list_argument(
 
 namespace {
 
-Result<long long> whole_number(const nlohmann::json& number, std::string_view command, std::string_view name,
-    long long lowest, long long highest)
+Result<long long> whole_number(
+    const nlohmann::json& number, std::string_view command, std::string_view name, long long lowest, long long highest)
 {
     auto expected = "a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest);
     // Only integers as JSON writes them: "2.0" is read as a fraction, as "2.5" is.

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <tuple>
 
 namespace snibo {
 
@@ -20,7 +21,11 @@ struct FilmstripKey {
     int height = 0;
     std::int64_t time_microseconds = 0;
 
-    auto operator<=>(const FilmstripKey&) const = default;
+    bool operator<(const FilmstripKey& other) const
+    {
+        return std::tie(path, mtime_nanoseconds, size, height, time_microseconds) <
+            std::tie(other.path, other.mtime_nanoseconds, other.size, other.height, other.time_microseconds);
+    }
 };
 
 // Safe to use from any thread. The oldest pictures go once the cache holds more than its limit.

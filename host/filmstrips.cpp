@@ -45,8 +45,8 @@ std::optional<FilmstripQuery> read_filmstrip_query(std::string_view query)
     auto height_at = query.find(height_key);
     if (!query.starts_with(time_key) || height_at == std::string_view::npos)
         return std::nullopt;
-    auto time = read_number<std::int64_t>(
-        query.substr(time_key.size(), height_at - time_key.size()), latest_time_microseconds);
+    auto time =
+        read_number<std::int64_t>(query.substr(time_key.size(), height_at - time_key.size()), latest_time_microseconds);
     auto height = read_number<int>(query.substr(height_at + height_key.size()), largest_filmstrip_height);
     if (!time || !height || *height == 0)
         return std::nullopt;
@@ -71,6 +71,7 @@ Reply make_filmstrip(const FfmpegLocation& ffmpeg, FilmstripCache& cache, const 
     const std::vector<long long>& times, int height, const AccessScope& media)
 {
     std::vector<std::string> texts;
+    texts.reserve(times.size());
     for (auto time : times)
         texts.push_back(std::to_string(time) + "us");
     if (auto checked = check_filmstrip_request({.input = path, .times = texts, .height = height}); !checked)
@@ -118,13 +119,15 @@ void add_filmstrip_operation(ShellOperations& operations, const FilmstripService
         auto height = whole_number_argument(arguments, name, "height", 1, largest_filmstrip_height);
         if (!path || !times || !height) {
             reply(Reply::failure(!path ? path.error().message
-                                       : !times ? times.error().message : height.error().message));
+                    : !times           ? times.error().message
+                                       : height.error().message));
             return;
         }
         // A copy of the scope: grants change it on the main thread while the worker looks.
         services.pool.submit([services, path = std::move(*path), times = std::move(*times), height = *height,
                                  media = services.scopes.media, reply = std::move(reply)]() mutable {
-            deliver(reply, make_filmstrip(services.ffmpeg, services.cache, path, times, static_cast<int>(height), media));
+            deliver(
+                reply, make_filmstrip(services.ffmpeg, services.cache, path, times, static_cast<int>(height), media));
         });
     });
 }

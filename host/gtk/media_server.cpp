@@ -115,8 +115,8 @@ struct MediaServer::Serving {
 
     void serve(SoupServerMessage* message) const;
     void serve_thumbnail(SoupServerMessage* message, const std::string& path, const AccessScope& scope) const;
-    void serve_filmstrip(SoupServerMessage* message, const std::string& path, std::string_view query,
-        const AccessScope& scope) const;
+    void serve_filmstrip(
+        SoupServerMessage* message, const std::string& path, std::string_view query, const AccessScope& scope) const;
 
     ~Serving()
     {

@@ -238,8 +238,8 @@ TEST(FilmstripArgs, AnInputSoughtToEachTimeAndAnOutputForEach)
     EXPECT_EQ(args,
         (Args{"-threads", "1", "-an", "-sn", "-ss", "0us", "-i", "file:/videos/in.mp4", "-threads", "1", "-an", "-sn",
             "-ss", "1466666us", "-i", "file:/videos/in.mp4", "-map", "0:v:0", "-frames:v", "1", "-vf", scale, "-c:v",
-            "mjpeg", "-q:v", "5", "-f", "image2", "-update", "1", "file:/tmp/f/0.jpg", "-map", "1:v:0", "-frames:v", "1",
-            "-vf", scale, "-c:v", "mjpeg", "-q:v", "5", "-f", "image2", "-update", "1", "file:/tmp/f/1.jpg"}));
+            "mjpeg", "-q:v", "5", "-f", "image2", "-update", "1", "file:/tmp/f/0.jpg", "-map", "1:v:0", "-frames:v",
+            "1", "-vf", scale, "-c:v", "mjpeg", "-q:v", "5", "-f", "image2", "-update", "1", "file:/tmp/f/1.jpg"}));
 }
 
 // The strip's pictures are the frames a still export takes at their times, whatever the order of
@@ -275,7 +275,8 @@ TEST_F(FramePictures, FilmstripShowsTheFrameAtEachTime)
         {{.input = dir / "h264_b_frames.mp4", .times = {}, .height = 30}, "invalid number of times 0: expected 1 to 8"},
         {{.input = dir / "h264_b_frames.mp4", .times = std::vector<std::string>(9, "0us"), .height = 30},
             "invalid number of times 9: expected 1 to 8"},
-        {{.input = dir / "h264_b_frames.mp4", .times = {"0us"}, .height = 513}, "invalid height 513: expected 1 to 512"},
+        {{.input = dir / "h264_b_frames.mp4", .times = {"0us"}, .height = 513},
+            "invalid height 513: expected 1 to 512"},
         {{.input = dir / "missing.mp4", .times = {"0us"}, .height = 30}, "Source video does not exist"},
     };
     for (const auto& [request, error] : refused) {

@@ -126,10 +126,9 @@ TEST(CommandArguments, OptionalBooleansAndListsOfTexts)
 
     EXPECT_EQ(whole_number_list_argument(json{{"times", {0, 5}}}, "filmstrip.make", "times", 0, 9).value(),
         (std::vector<long long>{0, 5}));
-    for (auto [times, reason] :
-        {std::pair{"5", "invalid type: integer `5`, expected a sequence of whole numbers"},
-            std::pair{"[1, 10]", "invalid value: integer `10`, expected a whole number from 0 to 9"},
-            std::pair{"[1.5]", "invalid type: floating point `1.5`, expected a whole number from 0 to 9"}}) {
+    for (auto [times, reason] : {std::pair{"5", "invalid type: integer `5`, expected a sequence of whole numbers"},
+             std::pair{"[1, 10]", "invalid value: integer `10`, expected a whole number from 0 to 9"},
+             std::pair{"[1.5]", "invalid type: floating point `1.5`, expected a whole number from 0 to 9"}}) {
         auto list = whole_number_list_argument(json{{"times", json::parse(times)}}, "filmstrip.make", "times", 0, 9);
         ASSERT_FALSE(list) << times;
         EXPECT_EQ(list.error().message, std::string("invalid args `times` for command `filmstrip.make`: ") + reason);

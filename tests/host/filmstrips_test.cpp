@@ -20,8 +20,9 @@ TEST(FilmstripQuery, OnlyATimeAndAHeightInRange)
     ASSERT_TRUE(read);
     EXPECT_EQ(read->time_microseconds, 1500000);
     EXPECT_EQ(read->height, 48);
-    for (const char* query : {"thumbnail=1", "filmstrip=&height=48", "filmstrip=-1&height=48", "filmstrip=1x&height=48",
-             "filmstrip=1&height=0", "filmstrip=1&height=513", "filmstrip=1", "filmstrip=99999999999999999999&height=1"})
+    for (const char* query :
+        {"thumbnail=1", "filmstrip=&height=48", "filmstrip=-1&height=48", "filmstrip=1x&height=48",
+            "filmstrip=1&height=0", "filmstrip=1&height=513", "filmstrip=1", "filmstrip=99999999999999999999&height=1"})
         EXPECT_FALSE(read_filmstrip_query(query)) << query;
 }
 
@@ -76,7 +77,8 @@ TEST_F(FilmstripTest, MakesThePicturesOnceForTheFileAsItIsNow)
 
     // Without an FFmpeg to run, what is known still answers.
     const FfmpegLocation none{.executable_folder = {}, .user_folder = {}, .search_name = "no-such-ffmpeg"};
-    EXPECT_EQ(make_filmstrip(none, cache, video, {0, 5'000'000}, 36, media).value, nlohmann::json::parse("[true, false]"));
+    EXPECT_EQ(
+        make_filmstrip(none, cache, video, {0, 5'000'000}, 36, media).value, nlohmann::json::parse("[true, false]"));
 
     struct timespec times_now[2] = {{1000, 0}, {1000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, video.c_str(), times_now, 0), 0);
