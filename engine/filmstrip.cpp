@@ -15,22 +15,25 @@ std::string picture_name(std::size_t number) { return std::to_string(number) + "
 
 }  // namespace
 
-std::vector<std::string> filmstrip_args(const FilmstripRequest& request, const std::string& folder)
+std::vector<std::string> filmstrip_args(
+    const FilmstripRequest& request, const std::vector<InputSeek>& seeks, const std::string& folder)
 {
     std::vector<std::string> args;
     // One decoding thread each: a run holds a decoder per picture, and pictures this small are
     // not worth the memory of more.
-    for (const auto& time : request.times)
-        args.insert(
-            args.end(), {"-threads", "1", "-an", "-sn", "-ss", time, "-i", ffmpeg_file_argument(request.input)});
+    for (const auto& seek : seeks) {
+        args.insert(args.end(), {"-threads", "1", "-an", "-sn"});
+        append_seek_before_input(args, seek);
+        args.insert(args.end(), {"-i", ffmpeg_file_argument(request.input)});
+    }
     auto height = std::to_string(request.height);
-    for (std::size_t number = 0; number < request.times.size(); ++number) {
-        auto input = std::to_string(number);
+    for (std::size_t number = 0; number < seeks.size(); ++number) {
+        args.insert(args.end(), {"-map", std::to_string(number) + ":v:0"});
+        // What a transport stream's seek decodes before the time is skipped by its output.
+        append_seek_after_input(args, seeks[number]);
         // clang-format off: the arguments stay in their pairs
         args.insert(args.end(),
             {
-                "-map",
-                input + ":v:0",
                 "-frames:v",
                 "1",
                 // As high as asked and as wide as the picture is shown, with square pixels.
@@ -70,10 +73,17 @@ Result<std::vector<std::optional<std::string>>> filmstrip_pictures(
     if (auto source = check_source(request.input); !source)
         return source.error();
 
+    std::vector<InputSeek> seeks;
+    for (const auto& time : request.times) {
+        auto seek = plan_input_seek(ffmpeg, request.input, time);
+        if (!seek)
+            return seek.error();
+        seeks.push_back(std::move(*seek));
+    }
     auto folder = PrivateFolder::create();
     if (!folder)
         return folder.error();
-    if (auto run = run_export(ffmpeg, filmstrip_args(request, folder->path().string())); !run)
+    if (auto run = run_export(ffmpeg, filmstrip_args(request, seeks, folder->path().string())); !run)
         return run.error();
     // An output whose input had no frame at or after its time is never written.
     std::vector<std::optional<std::string>> pictures;

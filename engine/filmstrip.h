@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/ffmpeg_tool.h"
+#include "engine/input_seek.h"
 #include "engine/result.h"
 
 namespace snibo {
@@ -24,8 +25,10 @@ struct FilmstripRequest {
 };
 
 // FFmpeg's arguments, without the leading "-loglevel", "level+info": the input once per time,
-// each sought to its time, and one output file per input, "N.jpg" in `folder` counting from 0.
-std::vector<std::string> filmstrip_args(const FilmstripRequest& request, const std::string& folder);
+// each sought as its seek says (one per time, as a still export seeks), and one output file per
+// input, "N.jpg" in `folder` counting from 0.
+std::vector<std::string> filmstrip_args(
+    const FilmstripRequest& request, const std::vector<InputSeek>& seeks, const std::string& folder);
 
 // Fails for a request of no times or too many, or a height out of range.
 Status check_filmstrip_request(const FilmstripRequest& request);

@@ -233,20 +233,24 @@ TEST_F(FramePictures, RequestsThatFail)
 
 TEST(FilmstripArgs, AnInputSoughtToEachTimeAndAnOutputForEach)
 {
-    auto args = filmstrip_args({.input = "/videos/in.mp4", .times = {"0us", "1466666us"}, .height = 48}, "/tmp/f");
+    FilmstripRequest request{.input = "/videos/in.ts", .times = {"0us", "1466666us"}, .height = 48};
+    auto args = filmstrip_args(request, {InputSeek::direct("0us"), {"1300000us", "-0.2", "1466666us"}}, "/tmp/f");
     const std::string scale = "scale=w='2*trunc(48*dar/2)':h=48,setsar=1";
-    EXPECT_EQ(args,
-        (Args{"-threads", "1", "-an", "-sn", "-ss", "0us", "-i", "file:/videos/in.mp4", "-threads", "1", "-an", "-sn",
-            "-ss", "1466666us", "-i", "file:/videos/in.mp4", "-map", "0:v:0", "-frames:v", "1", "-vf", scale, "-c:v",
-            "mjpeg", "-q:v", "5", "-f", "image2", "-update", "1", "file:/tmp/f/0.jpg", "-map", "1:v:0", "-frames:v",
-            "1", "-vf", scale, "-c:v", "mjpeg", "-q:v", "5", "-f", "image2", "-update", "1", "file:/tmp/f/1.jpg"}));
+    const Args output = {"-frames:v", "1", "-vf", scale, "-c:v", "mjpeg", "-q:v", "5", "-f", "image2", "-update", "1"};
+    Args expected{"-threads", "1", "-an", "-sn", "-ss", "0us", "-i", "file:/videos/in.ts", "-threads", "1", "-an",
+        "-sn", "-itsoffset", "-0.2", "-ss", "1300000us", "-i", "file:/videos/in.ts", "-map", "0:v:0"};
+    expected.insert(expected.end(), output.begin(), output.end());
+    expected.insert(expected.end(), {"file:/tmp/f/0.jpg", "-map", "1:v:0", "-ss", "1466666us"});
+    expected.insert(expected.end(), output.begin(), output.end());
+    expected.push_back("file:/tmp/f/1.jpg");
+    EXPECT_EQ(args, expected);
 }
 
 // The strip's pictures are the frames a still export takes at their times, whatever the order of
 // the times; a time past the last frame has none.
 TEST_F(FramePictures, FilmstripShowsTheFrameAtEachTime)
 {
-    for (const std::string name : {"h264_b_frames.mp4", "h264_late_video.mp4", "mpeg4_b_frames.avi"}) {
+    for (const std::string name : {"h264_b_frames.mp4", "h264_late_video.mp4", "mpeg4_b_frames.avi", "h264.ts"}) {
         SCOPED_TRACE(name);
         auto video = make(name);
         auto times = list_frame_times(ffmpeg, video);
