@@ -122,8 +122,8 @@ export function TimelineStrips({
 }) {
   return (
     <div className="timeline-strips" onPointerDown={onPointerDown}>
-      <Filmstrip key={source} session={session} source={source} />
-      <Waveform key={source} session={session} source={source} />
+      <Filmstrip session={session} source={source} />
+      <Waveform session={session} source={source} />
     </div>
   );
 }

@@ -92,7 +92,8 @@ export function Timeline({ session, source }: { session: EditorSession; source: 
         <div ref={seekBar} className="progress" onPointerDown={pressSeekBar}>
           <div ref={seekFill} className="progress-fill" />
         </div>
-        <TimelineStrips session={session} source={source} onPointerDown={pressSeekBar} />
+        {/* Made anew for each video, so nothing of the last one's strips is left. */}
+        <TimelineStrips key={source} session={session} source={source} onPointerDown={pressSeekBar} />
         <KeyFrameMarker session={session} />
         <RangeBar session={session} seekBar={seekBar} />
         <div ref={playhead} className="playhead" />
