@@ -76,8 +76,8 @@ export class Framebuffer {
 // `everyMs` from now on, keeping every picture that differs from the one before (every eighth
 // pixel of every eighth row: enough to tell a page from a blank window, and read in half a
 // millisecond, so that watching takes little from the programs watched) with the wall-clock time
-// it was first seen. `settled` waits until the screen has changed and then stayed as it is for
-// `quietMs`.
+// it was first seen. `settled` waits until the screen has changed (since `after`, if given) and
+// then stayed as it is for `quietMs`, and gives the time of that last change.
 export function watchScreen(screen, { width = 800, rows = 600, everyMs = 8 } = {}) {
   const frames = [];
   let watching = true;
@@ -91,11 +91,11 @@ export function watchScreen(screen, { width = 800, rows = 600, everyMs = 8 } = {
   const timer = setInterval(look, everyMs);
   return {
     frames,
-    async settled(quietMs, timeoutMs = 30000) {
+    async settled(quietMs, { after = 0, timeoutMs = 30000 } = {}) {
       const end = Date.now() + timeoutMs;
       while (Date.now() < end) {
         const lastChange = frames.at(-1).atMs;
-        if (frames.length > 1 && Date.now() - lastChange >= quietMs) return;
+        if (frames.length > 1 && lastChange > after && Date.now() - lastChange >= quietMs) return lastChange;
         await new Promise((r) => setTimeout(r, 50));
       }
       throw new Error("bench: the screen did not settle");
@@ -108,8 +108,7 @@ export function watchScreen(screen, { width = 800, rows = 600, everyMs = 8 } = {
   };
 }
 
-// The first picture that shows the screen as it ended, all but `tolerance` of its pixels: the
-// time the program's page was first on screen, its final look bar a few late details.
+// The first picture that shows the screen as it ended, all but `tolerance` of its pixels.
 export function firstLike(frames, tolerance) {
   const final = frames.at(-1).pixels;
   for (const frame of frames) {

@@ -5,15 +5,16 @@
 // Method, the same for every program: a wrapper records the wall-clock time just before it execs
 // the program (the two WebKit programs are started by WebKitWebDriver with --automation, Chromium
 // directly with the DevTools protocol on a pipe). From then on the X server's framebuffer is read
-// every 5 ms (Xvfb keeps it in a file), and nothing asks the page anything until the window has
-// stayed unchanged for a second. The pixels figure is the first picture that shows the window
-// as it then stays, all but 10 % of it (a late detail such as a list's text may come after the
-// page's look); "complete" is when the window took its final look. The paint entry (the page's
-// own performance.timeOrigin + startTime, also wall clock) is read afterwards. Memory is PSS
-// (and RSS) summed over the program and its descendants (the web and network processes), taken
-// there, once the window has been still for a second. PSS shares libraries out with other
-// programs on the machine that map them (another WebKit program lowers it); RSS does not, but
-// counts a library once per process.
+// every 8 ms (Xvfb keeps it in a file), and nothing asks the page anything until the window has
+// stayed unchanged for 1.5 s; then the paint entry is read (the page's own timeOrigin +
+// startTime, also wall clock), and if the page has not painted yet, or its paint has not reached
+// the screen, the window is watched on until it has. Three figures: "pixels", the first picture
+// that shows at least half of the window as it ends (the page's own colours and frame on screen,
+// where a blank window shares almost nothing with it; a page's toolbar or a list's text may come
+// after); "complete", when the window took its final look; and the paint entry. Memory is PSS (and RSS) summed over the program and its descendants (the
+// web and network processes), taken once the window has settled. PSS shares libraries out with
+// other programs on the machine that map them (another WebKit program lowers it); RSS does not,
+// but counts a library once per process.
 // The test build stands in for the release program, from which it differs only by its test hooks.
 // Runs go round the programs after one unmeasured warm-up of each; medians are printed.
 //
@@ -29,7 +30,8 @@ import { firstLike, watchScreen } from "./screen.mjs";
 
 const ROUNDS = Number(process.env.SNIBO_BENCH_ROUNDS ?? 9);
 const QUIET_MS = 1500;
-const TOLERANCE = 0.1;
+const TOLERANCE = 0.5;
+const PAINT_SLACK_MS = 50;
 
 const here = dirname(fileURLToPath(import.meta.url));
 const snibo = resolve(process.argv[2] ?? join(here, "../build-test"), "snibo");
@@ -56,10 +58,17 @@ async function measure(start) {
   const watch = watchScreen(bench.screen);
   const app = await start();
   try {
-    await watch.settled(QUIET_MS);
+    // A window may stay blank for longer than the quiet time while its page loads: the window
+    // counts as settled only once the page has painted and the screen has changed since. (The
+    // paint entry may be stamped a few milliseconds after the picture it made is seen.)
+    let lastChange = 0;
+    let paintedMs = null;
+    while (paintedMs === null || paintedMs > lastChange + PAINT_SLACK_MS) {
+      lastChange = await watch.settled(QUIET_MS, { after: lastChange });
+      paintedMs = await app.evaluate(paintEntry);
+    }
     watch.stop();
     const { pss, rss } = treeMemory(app.pid);
-    const paintedMs = await app.evaluate(paintEntry);
     return {
       pixelsMs: firstLike(watch.frames, TOLERANCE).atMs - app.startedMs,
       completeMs: watch.frames.at(-1).atMs - app.startedMs,
