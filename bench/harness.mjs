@@ -7,14 +7,16 @@ import { join } from "node:path";
 import { freePort, makeHome, programEnvironment, sleep, startDisplay, waitFor } from "../e2e/support/environment.mjs";
 import { processTree, running } from "../e2e/support/processes.mjs";
 import { WebDriverSession } from "../e2e/support/webdriver.mjs";
+import { startScreenDisplay } from "./screen.mjs";
 
 export { processTree, sleep, waitFor };
 
 // One X server, one WebKitWebDriver and one home for a whole benchmark; programs come and go.
-// The home's standard video folder is the one the program serves media from.
-export async function startBench() {
+// The home's standard video folder is the one the program serves media from. With `framebuffer`
+// the X server keeps its screen where `screen` reads it.
+export async function startBench({ framebuffer = false } = {}) {
   const { home, videos, remove } = makeHome("snibo-bench-");
-  const screen = await startDisplay();
+  const screen = await (framebuffer ? startScreenDisplay() : startDisplay());
   const env = programEnvironment(home, screen.display);
   const port = await freePort();
   const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: "ignore" });
@@ -24,6 +26,8 @@ export async function startBench() {
   return {
     home,
     videos,
+    env,
+    screen: screen.screen,
     // Starts `program` under automation. The wrapper takes the wall-clock time just before it
     // becomes the program (exec keeps the process id), so start-up is timed from the same
     // point for every program and WebKitWebDriver's own work before the launch is left out.

@@ -1,18 +1,43 @@
-// A 2 GB video played through the program's media server: how long a seek near the end takes
-// to show a frame, and whether memory stays flat while it plays (the server must stream from the
-// file, never hold it). The file is a 10 s H.264 1080p clip of noise at 16 Mbit/s with a key frame
-// every second, like a camera's, looped by stream copy, which makes 2 GB in seconds. Its index is
-// at the end, as cameras often write it, so the player needs a range request far into the file
-// before it can play at all.
+// Seeks in H.264 1080p videos played through the program's media server, against the same
+// WebKitGTK view (bench/minimal_webview.c) playing the same files from file://; for reference,
+// that view reading them over HTTP from a plain server of the benchmark's own (what any server
+// costs in WebKitGTK's player), and Chromium in app mode from file://. Then memory while the
+// program plays a 2 GB video (the server must stream from the file, never hold it).
+//
+// Two videos: 2 minutes at 30 frames per second with B-frames, as phones write them, and 2 GB:
+// a 10 s clip of noise at 16 Mbit/s with a key frame every second, like a camera's, looped by
+// stream copy, which makes 2 GB in seconds. Both have their index at the end, as cameras often
+// write it, so the player needs a range request far into the file before it can play at all.
+//
+// The same element and script in every view: a muted <video> of 640x360 on top of the page
+// (a hidden one would not present frames). Its first frame is waited for, so that setting up
+// the decoder and sink is not counted as part of a seek; then a first seek to 90 % and a second
+// one to 45 %, each timed to 'seeked' and to the first presented frame from the new place.
+// Each view loads each video afresh for every round; medians are printed.
 //
 // Usage: node bench/media.mjs TEST_BUILD_FOLDER
 import { spawnSync } from "node:child_process";
-import { readFileSync, statSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { createServer } from "node:http";
+import {
+  copyFileSync,
+  createReadStream,
+  existsSync,
+  linkSync,
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  renameSync,
+  rmSync,
+  statSync,
+  writeFileSync,
+} from "node:fs";
+import { homedir, tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
-import { fileURLToPath } from "node:url";
-import { processTree, sleep, startBench } from "./harness.mjs";
+import { fileURLToPath, pathToFileURL } from "node:url";
+import { ensureChromium, launchChromium } from "./chromium.mjs";
+import { median, processTree, sleep, startBench, waitFor } from "./harness.mjs";
 
+const ROUNDS = Number(process.env.SNIBO_BENCH_ROUNDS ?? 5);
 const TARGET_BYTES = 2 * 1024 ** 3;
 const NEEDED_FREE_BYTES = 6 * 1024 ** 3;
 const PLAY_MS = 10000;
@@ -46,64 +71,9 @@ function sample(pid) {
   return { main: residentMb(pid), tree: processTree(pid).reduce((sum, member) => sum + residentMb(member), 0) };
 }
 
-const bench = await startBench();
-let app;
-try {
-  console.error("bench: making a 2 GB video");
-  const clip = join(bench.home, "clip.mp4");
-  ffmpeg([
-    "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=10,noise=alls=20:allf=t",
-    "-f", "lavfi", "-i", "sine=frequency=440:duration=10",
-    "-c:v", "libx264", "-preset", "ultrafast", "-g", "30", "-b:v", "16M", "-maxrate", "16M", "-bufsize", "32M",
-    "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", clip,
-  ]);
-  const video = join(bench.videos, "large video.mp4");
-  const loops = Math.ceil(TARGET_BYTES / statSync(clip).size) - 1;
-  ffmpeg(["-stream_loop", String(loops), "-i", clip, "-c", "copy", video]);
-  const size = statSync(video).size;
-
-  app = await bench.launch(snibo);
-  // The element is shown on top of the page: a hidden one would not present frames.
-  const seek = await app.session.executeAsync(`
-    const video = document.createElement("video");
-    video.muted = true;
-    video.preload = "auto";
-    video.style.cssText = "position:fixed;left:0;top:0;width:640px;height:360px;z-index:2147483647";
-    document.body.append(video);
-    window.__benchVideo = video;
-    const failed = new Promise((resolve, reject) =>
-      video.addEventListener("error", () => reject(new Error("the video did not load: " + video.error?.message))));
-    // Each wait ends with the time it ended, null after 30 s, or the load's error.
-    const within = (promise) =>
-      Promise.race([promise, failed, new Promise((resolve) => setTimeout(() => resolve(null), 30000))]);
-    const event = (name) => new Promise((resolve) => video.addEventListener(name, () => resolve(performance.now()), { once: true }));
-    // Frames from before a seek may still be presented after currentTime is set: skip them.
-    const frameFrom = (time) => new Promise((resolve) => {
-      const check = (now, frame) =>
-        frame.mediaTime >= time ? resolve(performance.now()) : video.requestVideoFrameCallback(check);
-      video.requestVideoFrameCallback(check);
-    });
-
-    // The player's first frame is waited for, so that setting up its decoder and sink the
-    // first time is not counted as part of the seek.
-    const loading = performance.now();
-    video.src = window.__sniboMediaBase + encodeURIComponent(args[0]);
-    const firstAt = await within(frameFrom(0));
-
-    const start = performance.now();
-    const target = video.duration * 0.9;
-    const seeked = within(event("seeked"));
-    const presented = within(frameFrom(target - 1));
-    video.currentTime = target;
-    const [seekedAt, presentedAt] = await Promise.all([seeked, presented]);
-    return {
-      duration: video.duration,
-      firstMs: firstAt === null ? null : firstAt - loading,
-      seekedMs: seekedAt === null ? null : seekedAt - start,
-      presentedMs: presentedAt === null ? null : presentedAt - start,
-    };`, [video]);
-
-  await app.session.executeAsync("await window.__benchVideo.play();");
+// Plays the video from its start, muted, sampling the program's memory meanwhile.
+async function play({ app, url }, path) {
+  await app.session.executeAsync(`window.__benchVideo.src = args[0]; await window.__benchVideo.play();`, [url(path)]);
   const samples = [];
   const start = Date.now();
   for (let tick = 0; tick <= PLAY_MS / SAMPLE_MS; ++tick) {
@@ -114,23 +84,230 @@ try {
     const video = window.__benchVideo;
     const quality = video.getVideoPlaybackQuality();
     return { time: video.currentTime, dropped: quality.droppedVideoFrames, total: quality.totalVideoFrames };`);
+  return { samples, played };
+}
 
-  const ms = (value) => (value === null ? "not reported within 30 s" : `${value.toFixed(0)} ms`);
+// Loads args[0] into the benchmark's video element, made on the first call, and seeks it.
+const seeks = `
+  let video = window.__benchVideo;
+  if (!video) {
+    video = window.__benchVideo = document.createElement("video");
+    video.muted = true;
+    video.preload = "auto";
+    video.style.cssText = "position:fixed;left:0;top:0;width:640px;height:360px;z-index:2147483647";
+    document.body.append(video);
+  }
+  const failed = new Promise((resolve, reject) =>
+    video.addEventListener("error", () => reject(new Error("the video did not load: " + video.error?.message)), { once: true }));
+  // Each wait ends with the time it ended, null after 30 s, or the load's error.
+  const within = (promise) =>
+    Promise.race([promise, failed, new Promise((resolve) => setTimeout(() => resolve(null), 30000))]);
+  const event = (name) => new Promise((resolve) => video.addEventListener(name, () => resolve(performance.now()), { once: true }));
+  // Frames from before a seek may still be presented after currentTime is set: skip them.
+  const frameFrom = (time) => new Promise((resolve) => {
+    const check = (now, frame) =>
+      frame.mediaTime >= time ? resolve(performance.now()) : video.requestVideoFrameCallback(check);
+    video.requestVideoFrameCallback(check);
+  });
+  const since = (start, end) => (end === null ? null : end - start);
+
+  const loading = performance.now();
+  video.src = args[0];
+  const firstMs = since(loading, await within(frameFrom(0)));
+  const seek = async (fraction) => {
+    const start = performance.now();
+    const target = video.duration * fraction;
+    const seeked = within(event("seeked"));
+    const presented = within(frameFrom(target - 1));
+    video.currentTime = target;
+    const [seekedAt, presentedAt] = await Promise.all([seeked, presented]);
+    return { seekedMs: since(start, seekedAt), presentedMs: since(start, presentedAt) };
+  };
+  const first = await seek(0.9);
+  const second = await seek(0.45);
+  return { duration: video.duration, firstMs, first, second };`;
+
+ensureChromium();
+const work = mkdtempSync(join(tmpdir(), "snibo-bench-media-"));
+const minimal = join(work, "minimal_webview");
+const flags = spawnSync("pkg-config", ["--cflags", "--libs", "webkit2gtk-4.1"], { encoding: "utf8" }).stdout.trim().split(/\s+/);
+const compiled = spawnSync("cc", ["-O2", "-o", minimal, join(here, "minimal_webview.c"), ...flags], { stdio: "inherit" });
+if (compiled.status !== 0) throw new Error("bench: cannot build the minimal web view");
+// The page the file:// views show: the videos are its neighbours in the file system.
+const blank = join(work, "blank.html");
+writeFileSync(blank, "<!doctype html><html><head><title>blank</title></head><body></body></html>");
+
+// Serves the file system's files with ranges, as simply as a server can: a reference for what
+// reading over HTTP costs the player whatever the server.
+const plainServer = createServer((request, response) => {
+  const path = decodeURIComponent(new URL(request.url, "http://localhost").pathname);
+  const size = statSync(path).size;
+  const range = /^bytes=(\d+)-(\d*)$/.exec(request.headers.range ?? "");
+  const start = range ? Number(range[1]) : 0;
+  const end = range && range[2] ? Math.min(Number(range[2]), size - 1) : size - 1;
+  response.writeHead(range ? 206 : 200, {
+    "Content-Type": "video/mp4",
+    "Accept-Ranges": "bytes",
+    "Content-Length": end - start + 1,
+    ...(range ? { "Content-Range": `bytes ${start}-${end}/${size}` } : {}),
+  });
+  if (request.method === "HEAD") response.end();
+  else createReadStream(path, { start, end }).pipe(response);
+});
+await new Promise((resolve) => plainServer.listen(0, "127.0.0.1", resolve));
+
+const bench = await startBench();
+let opened;
+try {
+  // Made once and kept between runs, like bench/run's 2-hour video, and linked into the
+  // program's video folder (the media server answers only what lies in it).
+  const cache = join(process.env.XDG_CACHE_HOME ?? join(homedir(), ".cache"), "snibo-bench");
+  mkdirSync(cache, { recursive: true });
+  const cached = (name, make) => {
+    const path = join(cache, name);
+    if (!existsSync(path)) {
+      console.error(`bench: making ${path}`);
+      make(path + ".part.mp4");
+      renameSync(path + ".part.mp4", path);
+    }
+    const linked = join(bench.videos, name);
+    try {
+      linkSync(path, linked);
+    } catch {
+      copyFileSync(path, linked);
+    }
+    return linked;
+  };
+  const phone = cached("two-minutes-1080.mp4", (path) =>
+    ffmpeg([
+      "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=120",
+      "-f", "lavfi", "-i", "sine=frequency=440:duration=120",
+      "-c:v", "libx264", "-preset", "ultrafast", "-bf", "2", "-g", "60", "-b:v", "8M",
+      "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path,
+    ]),
+  );
+  const large = cached("two-gigabytes-1080.mp4", (path) => {
+    const clip = join(work, "clip.mp4");
+    ffmpeg([
+      "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=10,noise=alls=20:allf=t",
+      "-f", "lavfi", "-i", "sine=frequency=440:duration=10",
+      "-c:v", "libx264", "-preset", "ultrafast", "-g", "30", "-b:v", "16M", "-maxrate", "16M", "-bufsize", "32M",
+      "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", clip,
+    ]);
+    const loops = Math.ceil(TARGET_BYTES / statSync(clip).size) - 1;
+    ffmpeg(["-stream_loop", String(loops), "-i", clip, "-c", "copy", path]);
+  });
+  const videos = [
+    { label: "2-minute", path: phone },
+    { label: `${(statSync(large).size / 1024 ** 3).toFixed(2)} GB`, path: large },
+  ];
+
+  // WebKitWebDriver drives one program at a time: each view is opened, measured and closed in
+  // turn, with one unmeasured load of each video first.
+  const views = [
+    {
+      name: "snibo (media server)",
+      async open() {
+        const app = await bench.launch(snibo);
+        const base = await app.session.execute("return window.__sniboMediaBase");
+        return { app, url: (path) => base + encodeURIComponent(path), run: (url) => app.session.executeAsync(seeks, [url]) };
+      },
+    },
+    {
+      name: "WebKitGTK (file://)",
+      async open() {
+        const app = await bench.launch(minimal);
+        await app.session.command("POST", "/url", { url: pathToFileURL(blank).href });
+        return { app, url: (path) => pathToFileURL(path).href, run: (url) => app.session.executeAsync(seeks, [url]) };
+      },
+    },
+    {
+      name: "WebKitGTK (plain HTTP)",
+      async open() {
+        const app = await bench.launch(minimal);
+        await app.session.command("POST", "/url", { url: pathToFileURL(blank).href });
+        const address = `http://127.0.0.1:${plainServer.address().port}`;
+        return { app, url: (path) => address + pathToFileURL(path).pathname, run: (url) => app.session.executeAsync(seeks, [url]) };
+      },
+    },
+    {
+      name: "Chromium (file://)",
+      async open() {
+        const chromium = await launchChromium(pathToFileURL(blank).href, bench.env);
+        await waitFor(() => chromium.evaluate("return location.protocol === 'file:'"), "Chromium's page");
+        return {
+          app: chromium,
+          url: (path) => pathToFileURL(path).href,
+          run: (url) => chromium.evaluate(`const args = ${JSON.stringify([url])};` + seeks),
+          close: () => chromium.close(),
+        };
+      },
+    },
+  ];
+  const results = new Map();
+  let playback;
+  for (const view of views) {
+    opened = await view.open();
+    for (const video of videos) {
+      await opened.run(opened.url(video.path));
+      const runs = [];
+      for (let round = 0; round < ROUNDS; ++round) runs.push(await opened.run(opened.url(video.path)));
+      results.set(`${video.label} ${view.name}`, runs);
+    }
+    if (view === views[0]) playback = await play(opened, videos[1].path);
+    await (opened.close ?? (() => bench.close(opened.app)))();
+    opened = null;
+  }
+
+  const ms = (values) => {
+    const known = values.filter((value) => value !== null);
+    return known.length < values.length ? "not reported within 30 s" : `${median(known).toFixed(0)} ms`;
+  };
+  console.log(`media seeks, H.264 1080p, median of ${ROUNDS} loads each (load average ${readFileSync("/proc/loadavg", "utf8").trim()}):`);
+  for (const video of videos) {
+    const duration = results.get(`${video.label} ${views[0].name}`)[0].duration;
+    console.log(`  ${video.label} video of ${duration.toFixed(0)} s: first seek to 90 %, second to 45 %; 'seeked' / first frame presented`);
+    const figures = {};
+    for (const view of views) {
+      const runs = results.get(`${video.label} ${view.name}`);
+      const pick = (seek, key) => runs.map((run) => run[seek][key]);
+      figures[view.name] = {
+        first: { seekedMs: median(pick("first", "seekedMs")), presentedMs: median(pick("first", "presentedMs")) },
+        second: { seekedMs: median(pick("second", "seekedMs")), presentedMs: median(pick("second", "presentedMs")) },
+      };
+      console.log(
+        `    ${view.name.padEnd(22)} first frame after setting the source ${ms(runs.map((run) => run.firstMs))}; ` +
+          `first seek ${ms(pick("first", "seekedMs"))} / ${ms(pick("first", "presentedMs"))}; ` +
+          `second seek ${ms(pick("second", "seekedMs"))} / ${ms(pick("second", "presentedMs"))}`,
+      );
+    }
+    const ratios = (label, other, target = "") => {
+      const [server, reference] = [figures[views[0].name], figures[other]];
+      const ratio = (seek, key) => (server[seek][key] / reference[seek][key]).toFixed(2);
+      console.log(
+        `    ${label.padEnd(45)} first seek ${ratio("first", "seekedMs")} / ${ratio("first", "presentedMs")}, ` +
+          `second seek ${ratio("second", "seekedMs")} / ${ratio("second", "presentedMs")}${target}`,
+      );
+    };
+    ratios("media server / file:// in WebKitGTK:", views[1].name, " (target at most 1.10)");
+    ratios("media server / plain HTTP server in WebKitGTK:", views[2].name);
+  }
+  const { samples, played } = playback;
   const row = (label, key) => {
     const values = samples.map((s) => s[key]);
     const mb = (value) => `${value.toFixed(1)} MB`;
     console.log(`    ${label.padEnd(34)} start ${mb(values[0])}, max ${mb(Math.max(...values))}, end ${mb(values.at(-1))}`);
   };
-  console.log(`media, ${(size / 1024 ** 3).toFixed(2)} GB H.264 1080p video of ${seek.duration.toFixed(0)} s through the media server:`);
-  console.log(`  first frame after setting the source: ${ms(seek.firstMs)}`);
-  console.log(`  seek to 90%: 'seeked' after ${ms(seek.seekedMs)}, first frame presented after ${ms(seek.presentedMs)}`);
   console.log(
-    `  playing muted from there for ${PLAY_MS / 1000} s: ${(played.time - seek.duration * 0.9).toFixed(1)} s of video played, ` +
-      `${played.dropped} of ${played.total} frames dropped; memory every ${SAMPLE_MS} ms (${samples.length} samples):`,
+    `  the ${videos[1].label} video through the media server, playing muted for ${PLAY_MS / 1000} s: ` +
+      `${played.time.toFixed(1)} s of video played, ${played.dropped} of ${played.total} frames dropped; ` +
+      `memory every ${SAMPLE_MS} ms (${samples.length} samples):`,
   );
   row("program (media server), VmRSS", "main");
   row("program and WebKit processes, RSS", "tree");
 } finally {
-  if (app) await bench.close(app);
+  if (opened) await (opened.close ?? (() => bench.close(opened.app)))().catch(() => {});
   await bench.stop();
+  plainServer.close();
+  rmSync(work, { recursive: true, force: true });
 }
