@@ -1,37 +1,22 @@
 // The X server's own picture of the screen: Xvfb started with -fbdir keeps its framebuffer in
 // a file (an XWD image it maps), so the pixels on screen can be read at any moment without
 // asking the program or its page anything.
-import { spawn } from "node:child_process";
 import { closeSync, mkdtempSync, openSync, readSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-
-const WIDTH = 1280;
-const HEIGHT = 800;
+import { startDisplay } from "../e2e/support/environment.mjs";
 
 // An Xvfb with its framebuffer in a file of its own; `display` as startDisplay gives it.
 export async function startScreenDisplay() {
   const folder = mkdtempSync(join(tmpdir(), "snibo-bench-screen-"));
-  const server = spawn(
-    "Xvfb",
-    ["-displayfd", "3", "-screen", "0", `${WIDTH}x${HEIGHT}x24`, "-nolisten", "tcp", "-fbdir", folder],
-    { stdio: ["ignore", "ignore", "ignore", "pipe"] },
-  );
-  const display = await new Promise((resolveDisplay, reject) => {
-    let text = "";
-    server.stdio[3].on("data", (chunk) => {
-      text += chunk;
-      if (text.includes("\n")) resolveDisplay(`:${text.trim()}`);
-    });
-    server.on("exit", (code) => reject(new Error(`Xvfb ended with ${code}`)));
-  });
+  const { display, stop } = await startDisplay({ args: ["-fbdir", folder] });
   const screen = new Framebuffer(join(folder, "Xvfb_screen0"));
   return {
     display,
     screen,
     stop: () => {
       screen.close();
-      server.kill();
+      stop();
       rmSync(folder, { recursive: true, force: true });
     },
   };

@@ -37,9 +37,9 @@ export function freePort() {
 }
 
 // An X server of our own; Xvfb picks a free display number itself (and reports every taken one
-// on the way, which is not our news).
-export async function startDisplay() {
-  const server = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp"], {
+// on the way, which is not our news). `args` are further Xvfb options.
+export async function startDisplay({ args = [] } = {}) {
+  const server = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp", ...args], {
     stdio: ["ignore", "ignore", "ignore", "pipe"],
   });
   const display = await new Promise((resolveDisplay, reject) => {
