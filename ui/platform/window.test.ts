@@ -22,3 +22,18 @@ it.each([
     { kind: "shell", op, args: { listen: false } },
   ]);
 });
+
+it("closes the window on a close request that comes after the last listener has gone", async () => {
+  const postMessage = vi.fn(async (_message: unknown) => JSON.stringify({ ok: null }));
+  window.webkit = { messageHandlers: { snibo: { postMessage } } };
+  const listener = vi.fn();
+  const stopListening = onCloseRequested(listener);
+  window.dispatchEvent(new CustomEvent("snibo:close-requested"));
+  expect(listener).toHaveBeenCalledTimes(1);
+  expect(postMessage).not.toHaveBeenCalledWith({ kind: "shell", op: "window.close", args: {} });
+
+  stopListening();
+  window.dispatchEvent(new CustomEvent("snibo:close-requested"));
+  expect(listener).toHaveBeenCalledTimes(1);
+  await vi.waitFor(() => expect(postMessage).toHaveBeenCalledWith({ kind: "shell", op: "window.close", args: {} }));
+});

@@ -31,12 +31,22 @@ export function onFileDrop(listener: (paths: string[]) => void): Unlisten {
   };
 }
 
+let closeListeners = 0;
+let unheardCloses: Unlisten | null = null;
+
 // While a listener is registered, closing the window is held back and left to the page,
 // which may call `close()` itself.
 export function onCloseRequested(listener: () => void): Unlisten {
+  // The host may hold a close back after the last listener has gone, before it has heard so:
+  // with nobody left to decide, the window closes as it would have.
+  unheardCloses ??= subscribe("close-requested", () => {
+    if (closeListeners === 0) close().catch((reason: unknown) => console.error("cannot close the window", reason));
+  });
+  closeListeners += 1;
   const unlisten = subscribe("close-requested", () => listener());
   tellListening("window.listenCloseRequested", true, "cannot change whether closing is held back");
   return () => {
+    closeListeners -= 1;
     unlisten();
     tellListening("window.listenCloseRequested", false, "cannot change whether closing is held back");
   };
