@@ -1,4 +1,6 @@
-// Seeks in H.264 1080p videos played through the program's media server, against the same
+// Seeks in H.264 1080p videos played as the editor plays them (the program's own GStreamer source,
+// given each file by the program over its media socket) and through the program's media server
+// (the HTTP door the view's pictures use), against the same
 // WebKitGTK view (bench/minimal_webview.c) playing the same files from file://; for reference,
 // that view reading them over HTTP from a plain server of the benchmark's own (what any server
 // costs in WebKitGTK's player), and Chromium in app mode from file://. Then memory while the
@@ -57,7 +59,7 @@ function ffmpeg(args) {
   if (result.status !== 0) throw new Error("bench: ffmpeg failed");
 }
 
-// Resident memory in MB of the program (it runs the media server) and of its whole tree. Only
+// Resident memory in MB of the program (it answers the player's source) and of its whole tree. Only
 // /proc/PID/status is read: PSS would walk every mapping and take CPU from the playback.
 function residentMb(pid) {
   try {
@@ -160,7 +162,7 @@ const bench = await startBench();
 let opened;
 try {
   // Made once and kept between runs, like bench/run's 2-hour video, and linked into the
-  // program's video folder (the media server answers only what lies in it).
+  // program's video folder (the program answers only what lies in it).
   const cache = join(process.env.XDG_CACHE_HOME ?? join(homedir(), ".cache"), "snibo-bench");
   mkdirSync(cache, { recursive: true });
   const cached = (name, make) => {
@@ -205,14 +207,14 @@ try {
   // WebKitWebDriver drives one program at a time: each view is opened, measured and closed in
   // turn, with one unmeasured load of each video first.
   const views = [
-    {
-      name: "snibo (media server)",
+    ...["Player", "Media"].map((door) => ({
+      name: door === "Player" ? "snibo (player source)" : "snibo (media server)",
       async open() {
         const app = await bench.launch(snibo);
-        const base = await app.session.execute("return window.__sniboMediaBase");
+        const base = await app.session.execute(`return window.__snibo${door}Base`);
         return { app, url: (path) => base + encodeURIComponent(path), run: (url) => app.session.executeAsync(seeks, [url]) };
       },
-    },
+    })),
     {
       name: "WebKitGTK (file://)",
       async open() {
@@ -282,15 +284,15 @@ try {
       );
     }
     const ratios = (label, other, target = "") => {
-      const [server, reference] = [figures[views[0].name], figures[other]];
-      const ratio = (seek, key) => (server[seek][key] / reference[seek][key]).toFixed(2);
+      const [player, reference] = [figures[views[0].name], figures[other]];
+      const ratio = (seek, key) => (player[seek][key] / reference[seek][key]).toFixed(2);
       console.log(
         `    ${label.padEnd(45)} first seek ${ratio("first", "seekedMs")} / ${ratio("first", "presentedMs")}, ` +
           `second seek ${ratio("second", "seekedMs")} / ${ratio("second", "presentedMs")}${target}`,
       );
     };
-    ratios("media server / file:// in WebKitGTK:", views[1].name, " (target at most 1.10)");
-    ratios("media server / plain HTTP server in WebKitGTK:", views[2].name);
+    ratios("player source / file:// in WebKitGTK:", views[2].name, " (target at most 1.10)");
+    ratios("player source / media server:", views[1].name);
   }
   const { samples, played } = playback;
   const row = (label, key) => {
@@ -299,11 +301,11 @@ try {
     console.log(`    ${label.padEnd(34)} start ${mb(values[0])}, max ${mb(Math.max(...values))}, end ${mb(values.at(-1))}`);
   };
   console.log(
-    `  the ${videos[1].label} video through the media server, playing muted for ${PLAY_MS / 1000} s: ` +
+    `  the ${videos[1].label} video through the player source, playing muted for ${PLAY_MS / 1000} s: ` +
       `${played.time.toFixed(1)} s of video played, ${played.dropped} of ${played.total} frames dropped; ` +
       `memory every ${SAMPLE_MS} ms (${samples.length} samples):`,
   );
-  row("program (media server), VmRSS", "main");
+  row("program, VmRSS", "main");
   row("program and WebKit processes, RSS", "tree");
 } finally {
   if (opened) await (opened.close ?? (() => bench.close(opened.app)))().catch(() => {});

@@ -7,8 +7,9 @@ import { after, before, describe, it } from "node:test";
 import { App, bridgePath, makeHome, makeVideo } from "./support/app.mjs";
 import { makeLargeFolder, recordOpenedPaths } from "./support/desktop.mjs";
 
-// Loads a file into a video element through its media URL; resolves with its duration, or the
-// text "error" when the view may not load it.
+// Loads a file into a video element through its media URL, or through the player's address when
+// args[2] is "player"; resolves with its duration, or the text "error" when the view may not
+// load it.
 const loadVideo = `
   const video = document.createElement("video");
   video.preload = "auto";
@@ -18,9 +19,9 @@ const loadVideo = `
     video.onloadedmetadata = () => resolve(video.duration);
     video.onerror = () => resolve("error");
   });
-  video.src = window.__sniboMediaBase + encodeURIComponent(args[0]);
+  video.src = (args[2] === "player" ? window.__sniboPlayerBase : window.__sniboMediaBase) + encodeURIComponent(args[0]);
   const result = await loaded;
-  if (result !== "error" && args[1] !== undefined) {
+  if (result !== "error" && typeof args[1] === "number") {
     const seeked = new Promise((resolve) => (video.onseeked = resolve));
     video.currentTime = args[1];
     await seeked;
@@ -81,14 +82,23 @@ describe("desktop host", () => {
     }
   });
 
-  it("plays and seeks a video in the standard video folder through its media URL", async () => {
-    const { duration, position } = await app.session.executeAsync(loadVideo, [video, 1.5]);
-    assert.ok(Math.abs(duration - 2) < 0.1, `duration ${duration}`);
-    assert.ok(Math.abs(position - 1.5) < 0.1, `position ${position}`);
+  it("plays and seeks a video in the standard video folder through its media URL and its player address", async () => {
+    for (const door of ["server", "player"]) {
+      const { duration, position } = await app.session.executeAsync(loadVideo, [video, 1.5, door]);
+      assert.ok(Math.abs(duration - 2) < 0.1, `${door}: duration ${duration}`);
+      assert.ok(Math.abs(position - 1.5) < 0.1, `${door}: position ${position}`);
+    }
   });
 
-  it("does not load a file outside the media scope", async () => {
+  it("does not load a file outside the media scope, nor one under a wrong token", async () => {
     assert.equal(await app.session.executeAsync(loadVideo, [outside]), "error");
+    assert.equal(await app.session.executeAsync(loadVideo, [outside, null, "player"]), "error");
+    const wrongToken = `
+      const video = document.createElement("video");
+      const failed = new Promise((resolve) => { video.onloadedmetadata = () => resolve("loaded"); video.onerror = () => resolve("error"); });
+      video.src = window.__sniboPlayerBase.replace(/[0-9a-f]{8}[/]$/, "00000000/") + encodeURIComponent(args[0]);
+      return failed;`;
+    assert.equal(await app.session.executeAsync(wrongToken, [video]), "error");
   });
 
   it("refuses operations that are not in the table", async () => {
@@ -184,8 +194,9 @@ describe("desktop host", () => {
     app.answerNextDialog([outside]);
     assert.deepEqual(await app.shell("dialog.open", {}), { ok: [outside] });
     assert.ok(typeof (await app.session.executeAsync(loadVideo, [outside])) === "number");
+    assert.ok(typeof (await app.session.executeAsync(loadVideo, [outside, null, "player"])) === "number");
     await app.restart();
-    assert.ok(typeof (await app.session.executeAsync(loadVideo, [outside])) === "number");
+    assert.ok(typeof (await app.session.executeAsync(loadVideo, [outside, null, "player"])) === "number");
   });
 });
 

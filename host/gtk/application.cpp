@@ -114,6 +114,8 @@ Status build_window(Application& app, const TestHooks& hooks)
     app.view = create_web_view({
         .data_folder = data_folder(),
         .media_base_url = app.media->base_url(),
+        .player_base_url = app.media->player_base_url(),
+        .player_socket_path = app.media->player_socket_path(),
         .controlled_by_automation = hooks.automation,
     });
     if (hooks.automation)

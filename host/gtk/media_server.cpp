@@ -145,6 +145,13 @@ Result<std::unique_ptr<MediaServer>> MediaServer::start(AccessScope media_scope,
     if (!listening)
         return listening.error();
     server->m_port = *listening;
+    auto player = MediaSocket::start(server->m_token, [scope = server->m_scope] {
+        std::lock_guard lock(scope->mutex);
+        return scope->current;
+    });
+    if (!player)
+        return player.error();
+    server->m_player = std::move(*player);
     return server;
 }
 
@@ -199,6 +206,8 @@ void MediaServer::update_scope(AccessScope media_scope)
 }
 
 std::string MediaServer::base_url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/" + m_token + "/"; }
+
+std::string MediaServer::player_base_url() const { return std::string(player_media_scheme) + "://" + m_token + "/"; }
 
 void MediaServer::Serving::serve(SoupServerMessage* message) const
 {

@@ -13,6 +13,7 @@
 #include "host/access_scope.h"
 #include "host/filmstrip_cache.h"
 #include "host/gtk/connection_gate.h"
+#include "host/media_socket.h"
 #include "host/thumbnail_cache.h"
 
 typedef struct _GMainContext GMainContext;
@@ -38,6 +39,11 @@ public:
     std::uint16_t port() const { return m_port; }
     // "http://127.0.0.1:PORT/TOKEN/": a media URL is this and the percent-encoded path.
     std::string base_url() const;
+    // "snibo-media://TOKEN/": the player's address of a file is this and the percent-encoded
+    // path, read by the player's own source through the socket at `player_socket_path`, under
+    // the same token and scope.
+    std::string player_base_url() const;
+    std::string player_socket_path() const { return m_player->path(); }
 
     // Replaces the scope requests are judged by; from any thread. Requests read after it
     // returns see the new scope.
@@ -63,6 +69,7 @@ private:
     GMainLoop* m_loop = nullptr;
     std::shared_ptr<SharedScope> m_scope = std::make_shared<SharedScope>();
     std::thread m_thread;
+    std::unique_ptr<MediaSocket> m_player;
 };
 
 }  // namespace snibo

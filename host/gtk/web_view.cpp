@@ -2,7 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <string>
+
 #include "host/gtk/asset_scheme.h"
+#include "host/media_socket.h"
 
 namespace snibo {
 
@@ -29,8 +33,39 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
     }
 }
 
+// The folder holding the player's GStreamer source: beside the program in a build tree, else
+// where the package installs it, relative to the program's own folder.
+std::string player_plugin_folder()
+{
+    std::error_code error;
+    auto program = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    auto beside = program / "gstreamer";
+    if (std::filesystem::exists(beside / "libgstsnibomedia.so", error))
+        return beside.string();
+    return (program.parent_path() / SNIBO_PLAYER_PLUGIN_DIR).string();
+}
+
+// Adds `item` to the front (or the end) of a list kept in an environment variable.
+void add_to_list(const char* variable, const std::string& item, const char* separator, bool first)
+{
+    const char* current = g_getenv(variable);
+    std::string list = !current || !*current ? item : first ? item + separator + current : current + (separator + item);
+    g_setenv(variable, list.c_str(), TRUE);
+}
+
+// The web process, started after this, inherits what its player needs to load the program's
+// GStreamer source: where it is, that WebKit may hand the source's scheme to GStreamer, and
+// the socket the source asks for files through.
+void prepare_player_source(const ViewOptions& options)
+{
+    add_to_list("GST_PLUGIN_PATH", player_plugin_folder(), ":", true);
+    add_to_list("WEBKIT_GST_ALLOWED_URI_PROTOCOLS", std::string(player_media_scheme), ",", false);
+    g_setenv("SNIBO_MEDIA_SOCKET", options.player_socket_path.c_str(), TRUE);
+}
+
 WebKitWebContext* create_context(const ViewOptions& options)
 {
+    prepare_player_source(options);
     auto storage = options.data_folder + "/webkit";
     g_autoptr(WebKitWebsiteDataManager) data = webkit_website_data_manager_new(
         "base-data-directory", storage.c_str(), "base-cache-directory", (storage + "/cache").c_str(), nullptr);
@@ -47,7 +82,8 @@ WebKitWebView* create_web_view(const ViewOptions& options)
     g_autoptr(WebKitUserContentManager) content = webkit_user_content_manager_new();
 
     // The page turns file paths into media addresses without asking the host each time.
-    auto script = "window.__sniboMediaBase = " + nlohmann::json(options.media_base_url).dump() + ";";
+    auto script = "window.__sniboMediaBase = " + nlohmann::json(options.media_base_url).dump() +
+        ";window.__sniboPlayerBase = " + nlohmann::json(options.player_base_url).dump() + ";";
     g_autoptr(WebKitUserScript) media_base = webkit_user_script_new(script.c_str(),
         WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, media_base);

@@ -12,6 +12,9 @@ struct ViewOptions {
     std::string data_folder;
     // Prefix of the addresses under which local media are streamed.
     std::string media_base_url;
+    // Prefix of the player's addresses of local media, and the socket its source asks through.
+    std::string player_base_url;
+    std::string player_socket_path;
     // Test builds only: the view is driven by WebKitWebDriver.
     bool controlled_by_automation = false;
 };

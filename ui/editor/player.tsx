@@ -1,7 +1,7 @@
 // The video itself: told to play, pause and mute by the playback state, and reporting every
 // presented frame, time update and duration change to the session.
 import { useEffect, useLayoutEffect, useRef, type PointerEvent } from "react";
-import { mediaUrl } from "../platform";
+import { playerUrl } from "../platform";
 import type { EditorSession } from "./editor-session";
 import { useLiveValue } from "./live-value";
 import { editorDuration } from "./seeking";
@@ -64,7 +64,7 @@ export function Player({ session, source, onPointerDown }: PlayerProps) {
     <video
       ref={ref}
       className="editor-video"
-      src={mediaUrl(source)}
+      src={playerUrl(source)}
       preload="auto"
       loop
       playsInline

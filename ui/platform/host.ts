@@ -12,6 +12,7 @@ declare global {
   interface Window {
     webkit?: { messageHandlers?: { snibo?: MessageHandler } };
     __sniboMediaBase?: string;
+    __sniboPlayerBase?: string;
   }
 }
 

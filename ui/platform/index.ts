@@ -6,4 +6,4 @@ export * as files from "./files";
 export { framePictures, frameTimes, waveform, type FrameListing } from "./frames";
 export { positionMicroseconds } from "./time-text";
 export * as appWindow from "./window";
-export { filmstripUrl, makeFilmstrip, makeThumbnail, mediaUrl, thumbnailUrl } from "./media";
+export { filmstripUrl, makeFilmstrip, makeThumbnail, playerUrl, thumbnailUrl } from "./media";

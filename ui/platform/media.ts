@@ -1,10 +1,18 @@
-// Local files reach the player through the host's loopback media server.
+// Local files reach the view through the host's loopback media server, and the player through
+// a source of the host's own that reads them directly.
 import { shell } from "./host";
 
 // The address under which the view may load the file at `path`: the server's base address
 // followed by the whole path percent-encoded. Only files that the host allows are answered.
-export function mediaUrl(path: string): string {
+function mediaUrl(path: string): string {
   return (window.__sniboMediaBase ?? "") + encodeURIComponent(path);
+}
+
+// The address under which the player plays the file at `path`; only files that the host allows
+// are opened. Seeking there costs what seeking in a local file does, where through the media
+// server every seek waits for a new range response.
+export function playerUrl(path: string): string {
+  return (window.__sniboPlayerBase ?? "") + encodeURIComponent(path);
 }
 
 // The address of the video's thumbnail once `makeThumbnail` has answered. The modification time
