@@ -70,8 +70,9 @@ gboolean media_source_start(GstBaseSrc* base)
     }
     struct stat status {};
     if (::fstat(*fd, &status) != 0) {
-        ::close(*fd);
+        // Reported before closing, which may change errno.
         GST_ELEMENT_ERROR(self, RESOURCE, OPEN_READ, (nullptr), GST_ERROR_SYSTEM);
+        ::close(*fd);
         return FALSE;
     }
     self->fd = *fd;
