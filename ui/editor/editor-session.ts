@@ -12,6 +12,10 @@ import { initialPlayback, playbackReducer, type Playback, type PlaybackAction } 
 import { knownDuration, previewLoopTarget, seekTarget } from "./seeking";
 import { centredScroll, initialZoom, zoomedIn, zoomedOut } from "./zoom";
 
+// The player's events after which its picture's size (videoWidth, videoHeight) may be new. The
+// size is not always known yet when the metadata arrives: "resize" follows once it is.
+export const pictureShapeEvents = ["loadedmetadata", "resize"] as const;
+
 export class EditorSession {
   // Elements registered by the components that own them.
   player: HTMLVideoElement | null = null;

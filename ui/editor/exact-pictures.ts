@@ -4,7 +4,7 @@
 // still export decodes exactly this picture. Pictures come from the host in runs, sized to the
 // picture's place on screen, and the player's picture stands until the held frame's is there.
 import { framePictures } from "../platform";
-import type { EditorSession } from "./editor-session";
+import { pictureShapeEvents, type EditorSession } from "./editor-session";
 import type { FrameTimes } from "./frames";
 import { nextPictureRun, picturesToDrop, type PictureRun } from "./picture-runs";
 
@@ -35,7 +35,7 @@ export class ExactPictures {
     this.#unsubscribe = [session.held.subscribe(this.refresh), session.frames.subscribe(this.#forget)];
     // The picture's place changes with the window, and its shape with the video.
     window.addEventListener("resize", this.refresh);
-    session.player?.addEventListener("loadedmetadata", this.refresh);
+    for (const event of pictureShapeEvents) session.player?.addEventListener(event, this.refresh);
     this.refresh();
   }
 
@@ -43,7 +43,7 @@ export class ExactPictures {
     this.#stopped = true;
     this.#unsubscribe.forEach((unsubscribe) => unsubscribe());
     window.removeEventListener("resize", this.refresh);
-    this.session.player?.removeEventListener("loadedmetadata", this.refresh);
+    for (const event of pictureShapeEvents) this.session.player?.removeEventListener(event, this.refresh);
     this.#hide();
   }
 

@@ -3,7 +3,7 @@
 // never waits for them.
 import { useEffect, useRef, type PointerEvent as ReactPointerEvent } from "react";
 import { waveform } from "../platform";
-import type { EditorSession } from "./editor-session";
+import { pictureShapeEvents, type EditorSession } from "./editor-session";
 import { pixelPeaks } from "./filmstrip-plan";
 import { FilmstripPictures } from "./filmstrip-pictures";
 import { useLiveDraw } from "./live-value";
@@ -28,14 +28,14 @@ function useTimelineView(session: EditorSession, draw: () => void) {
     const player = session.player;
     const unsubscribe = [session.zoom.subscribe(redraw), session.duration.subscribe(redraw)];
     strip?.addEventListener("scroll", redraw, { passive: true });
-    player?.addEventListener("loadedmetadata", redraw);
+    for (const event of pictureShapeEvents) player?.addEventListener(event, redraw);
     // The strip is as wide as the window lets it be.
     window.addEventListener("resize", redraw);
     redraw();
     return () => {
       unsubscribe.forEach((stop) => stop());
       strip?.removeEventListener("scroll", redraw);
-      player?.removeEventListener("loadedmetadata", redraw);
+      for (const event of pictureShapeEvents) player?.removeEventListener(event, redraw);
       window.removeEventListener("resize", redraw);
     };
   }, [session]);
