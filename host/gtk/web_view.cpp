@@ -7,6 +7,7 @@
 
 #include "host/gtk/asset_scheme.h"
 #include "host/media_socket.h"
+#include "host/render_node.h"
 
 namespace snibo {
 
@@ -63,9 +64,19 @@ void prepare_player_source(const ViewOptions& options)
     g_setenv("SNIBO_MEDIA_SOCKET", options.player_socket_path.c_str(), TRUE);
 }
 
+// Without a GPU, WebKit's tiles are drawn through Mesa's software renderer, and the thread it
+// keeps for that drawing, with its own software GL context, costs the web process about 18 MB
+// while drawing no faster than doing it without that thread. A value the user set stands.
+void prepare_painting()
+{
+    if (!has_render_node())
+        g_setenv("WEBKIT_SKIA_GPU_PAINTING_THREADS", "0", FALSE);
+}
+
 WebKitWebContext* create_context(const ViewOptions& options)
 {
     prepare_player_source(options);
+    prepare_painting();
     auto storage = options.data_folder + "/webkit";
     g_autoptr(WebKitWebsiteDataManager) data = webkit_website_data_manager_new(
         "base-data-directory", storage.c_str(), "base-cache-directory", (storage + "/cache").c_str(), nullptr);
