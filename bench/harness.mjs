@@ -17,7 +17,8 @@ export { processTree, sleep, waitFor };
 export async function startBench({ framebuffer = false } = {}) {
   const { home, videos, remove } = makeHome("snibo-bench-");
   const screen = await (framebuffer ? startScreenDisplay() : startDisplay());
-  const env = programEnvironment(home, screen.display);
+  const bus = await startSessionBus();
+  const env = { ...programEnvironment(home, screen.display), DBUS_SESSION_BUS_ADDRESS: bus.address };
   const port = await freePort();
   const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: "ignore" });
   const base = `http://127.0.0.1:${port}`;
@@ -57,10 +58,27 @@ export async function startBench({ framebuffer = false } = {}) {
     async stop() {
       driver.kill();
       await new Promise((r) => (driver.exitCode !== null ? r() : driver.on("exit", r)));
+      bus.stop();
       screen.stop();
       remove();
     },
   };
+}
+
+// A desktop session always has a session bus, and the programs measured connect to it as they
+// start (a GtkApplication registers its name there). Without one, GLib tries to start a bus
+// for each program, a cost no user's start pays.
+async function startSessionBus() {
+  const daemon = spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], { stdio: ["ignore", "pipe", "inherit"] });
+  const address = await new Promise((resolve, reject) => {
+    let printed = "";
+    daemon.stdout.on("data", (chunk) => {
+      printed += chunk;
+      if (printed.includes("\n")) resolve(printed.trim());
+    });
+    daemon.on("exit", () => reject(new Error("bench: dbus-daemon ended without an address")));
+  });
+  return { address, stop: () => daemon.kill() };
 }
 
 function kilobytes(text, key) {
