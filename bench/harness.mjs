@@ -69,7 +69,7 @@ export async function startBench({ framebuffer = false } = {}) {
 // start (a GtkApplication registers its name there). Without one, GLib tries to start a bus
 // for each program, a cost no user's start pays.
 async function startSessionBus() {
-  const daemon = spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], { stdio: ["ignore", "pipe", "inherit"] });
+  const daemon = spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], { stdio: ["ignore", "pipe", "ignore"] });
   const address = await new Promise((resolve, reject) => {
     let printed = "";
     daemon.stdout.on("data", (chunk) => {
