@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <variant>
 
 #include "host/media_file.h"
 #include "host/media_url.h"

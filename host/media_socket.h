@@ -15,7 +15,6 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <variant>
 
 #include "engine/private_folder.h"
 #include "engine/result.h"

@@ -145,10 +145,7 @@ Result<std::unique_ptr<MediaServer>> MediaServer::start(AccessScope media_scope,
     if (!listening)
         return listening.error();
     server->m_port = *listening;
-    auto player = MediaSocket::start(server->m_token, [scope = server->m_scope] {
-        std::lock_guard lock(scope->mutex);
-        return scope->current;
-    });
+    auto player = MediaSocket::start(server->m_token, [scope = server->m_scope] { return scope->read(); });
     if (!player)
         return player.error();
     server->m_player = std::move(*player);
@@ -226,11 +223,7 @@ void MediaServer::Serving::serve(SoupServerMessage* message) const
         soup_server_message_set_status(message, wrong_token ? SOUP_STATUS_NOT_FOUND : SOUP_STATUS_BAD_REQUEST, nullptr);
         return;
     }
-    std::shared_ptr<const AccessScope> current;
-    {
-        std::lock_guard lock(scope->mutex);
-        current = scope->current;
-    }
+    auto current = scope->read();
     const char* query = g_uri_get_query(soup_server_message_get_uri(message));
     if (query && std::string_view(query).starts_with("thumbnail")) {
         serve_thumbnail(message, request.file_path, *current);

@@ -56,6 +56,12 @@ private:
     struct SharedScope {
         std::mutex mutex;
         std::shared_ptr<const AccessScope> current;
+
+        std::shared_ptr<const AccessScope> read()
+        {
+            std::lock_guard lock(mutex);
+            return current;
+        }
     };
 
     explicit MediaServer(std::string token) : m_token(std::move(token)) {}
