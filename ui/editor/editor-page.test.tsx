@@ -150,6 +150,19 @@ describe("EditorPage", () => {
     expect(store().queue).toEqual([expect.objectContaining({ start: 5, duration: 10 })]);
   });
 
+  it("keeps the waveform's place while it is made, and gives it up for a video without sound", async () => {
+    let answer!: (reply: string) => void;
+    host.postMessage.mockImplementation((message: { op?: string; name?: string }) =>
+      message.name === "waveform" ? new Promise((resolve) => (answer = resolve)) : Promise.resolve(JSON.stringify({ ok: null })),
+    );
+    const { find } = renderEditor();
+    loadVideo(find);
+    expect(host.postMessage).toHaveBeenCalledWith(expect.objectContaining({ name: "waveform" }));
+    expect(find<HTMLElement>(".waveform").hidden).toBe(false);
+    await act(async () => answer(JSON.stringify({ ok: [] })));
+    expect(find<HTMLElement>(".waveform").hidden).toBe(true);
+  });
+
   it.each([Infinity, NaN])("keeps a duration of %d out of the read-out and the exports", async (duration) => {
     const { find, store } = renderEditor();
     const video = loadVideo(find, { duration, videoWidth: 640, videoHeight: 360 });

@@ -61,7 +61,8 @@ function Filmstrip({ session, source }: { session: EditorSession; source: string
 function Waveform({ session, source }: { session: EditorSession; source: string }) {
   const row = useRef<HTMLDivElement>(null);
   const canvas = useRef<HTMLCanvasElement>(null);
-  const peaks = useRef<number[] | null>(null);
+  // Undefined until the host answers, null for a video without sound.
+  const peaks = useRef<number[] | null | undefined>(undefined);
   const asked = useRef(false);
 
   const draw = () => {
@@ -76,11 +77,18 @@ function Waveform({ session, source }: { session: EditorSession; source: string 
           peaks.current = Array.isArray(made) && made.length > 0 ? made : null;
           draw();
         },
-        (failure: unknown) => console.warn("cannot make the waveform of", source, failure),
+        (failure: unknown) => {
+          console.warn("cannot make the waveform of", source, failure);
+          peaks.current = null;
+          draw();
+        },
       );
     }
     const shown = peaks.current;
-    row.current.hidden = !shown;
+    // The row keeps its place while the waveform is made, so that the seek bar and the range's
+    // handles above it do not move under the pointer when it comes; it goes only when there is
+    // no waveform to show.
+    row.current.hidden = shown === null;
     if (!shown) return;
     const width = strip.clientWidth;
     const height = row.current.clientHeight;
@@ -105,7 +113,7 @@ function Waveform({ session, source }: { session: EditorSession; source: string 
 
   useTimelineView(session, draw);
   return (
-    <div ref={row} className="waveform" hidden>
+    <div ref={row} className="waveform">
       <canvas ref={canvas} />
     </div>
   );
