@@ -22,11 +22,18 @@ function decodedAt(video, time, folder) {
   return stillNumber(still);
 }
 
-// The frame numbers the pictures of the strip show on screen, read from a screenshot.
+// The frame numbers the pictures of the strip show on screen, read from screenshots: a picture
+// loaded a moment ago may be drawn a moment later, so they are read again for a while until each
+// shows a frame.
 async function shownNumbers(app, tiles) {
   const ratio = await app.session.execute("return devicePixelRatio");
-  const shot = await screenshot(app);
-  return tiles.map(({ box }) => pictureNumber(shot, { left: box.left * ratio, top: box.top * ratio, width: box.width * ratio, height: box.height * ratio }));
+  const end = Date.now() + 5000;
+  for (;;) {
+    const shot = await screenshot(app);
+    const numbers = tiles.map(({ box }) => pictureNumber(shot, { left: box.left * ratio, top: box.top * ratio, width: box.width * ratio, height: box.height * ratio }));
+    if (numbers.every((number) => number !== null) || Date.now() > end) return numbers;
+    await new Promise((resolve) => setTimeout(resolve, 200));
+  }
 }
 
 // The strip's pictures wholly in view once they are all loaded: their times and screen boxes.
