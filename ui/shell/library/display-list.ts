@@ -2,12 +2,15 @@
 import type { Settings, VideoEntry } from "../types";
 
 // Base letters only: case and accents do not tell names apart, so "A.mp4" and "á.mp4" tie.
-const titleOrder = new Intl.Collator(undefined, { sensitivity: "base" });
+// Made on the first sort by title, as the collator's data costs memory a page without names
+// never needs.
+let titleOrder: Intl.Collator | undefined;
+const compareTitles = (a: string, b: string) => (titleOrder ??= new Intl.Collator(undefined, { sensitivity: "base" })).compare(a, b);
 
 // The list values come from a scan and stored settings may hold anything, so a missing name or
 // number counts as empty or 0 instead of failing the sort.
 function compareBy(sort: Settings["sort"]): (a: VideoEntry, b: VideoEntry) => number {
-  if (sort === "title") return (a, b) => titleOrder.compare(a.name ?? "", b.name ?? "");
+  if (sort === "title") return (a, b) => compareTitles(a.name ?? "", b.name ?? "");
   const field = (entry: VideoEntry) => ((entry as unknown as Record<string, number | undefined>)[sort] ?? 0);
   return (a, b) => field(a) - field(b);
 }
