@@ -39,6 +39,18 @@ describe("application frame", () => {
     assert.equal((await app.shell("window.state")).ok.title, "snibo | videos");
   });
 
+  it("greys the edit entry while no video is open, as a quarter saturation would", async () => {
+    const channels = (selector) =>
+      app.session.execute(`return getComputedStyle(document.querySelector(arguments[0])).color`, [selector]).then((colour) => {
+        const numbers = colour.match(/[\d.]+/g).map(Number);
+        return colour.startsWith("color(srgb") ? numbers : numbers.slice(0, 3).map((value) => value / 255);
+      });
+    const [r, g, b] = await channels("button.sidebar-entry");
+    const greyed = await channels(".sidebar-entry-disabled");
+    const expected = [0.40975 * r + 0.53625 * g + 0.054 * b, 0.15975 * r + 0.78625 * g + 0.054 * b, 0.15975 * r + 0.53625 * g + 0.304 * b];
+    greyed.forEach((value, i) => assert.ok(Math.abs(value - expected[i]) < 0.005, `greyed ${greyed}, expected ${expected}`));
+  });
+
   it("shows the not-found view without the sidebar for a path that matches no route", async () => {
     await reloadAt(app, "/debug/error");
     const text = await until(() => app.session.execute("return document.querySelector('.error-view')?.innerText"), "the error view");
