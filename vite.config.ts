@@ -29,6 +29,31 @@ function peltoFont(): Plugin {
   };
 }
 
+// The built style sheet is written into index.html instead of being linked from it. WebKit does
+// not draw a page while a style sheet in its head is still loading, and the program serves every
+// file on its own UI thread, one after the other: a linked sheet came after the script, so the
+// window's first look could only be drawn once the script had arrived and been compiled.
+function inlineStyleSheet(): Plugin {
+  return {
+    name: "snibo-inline-style-sheet",
+    apply: "build",
+    transformIndexHtml: {
+      order: "post",
+      handler(html, { bundle }) {
+        for (const [fileName, output] of Object.entries(bundle ?? {})) {
+          if (output.type !== "asset" || !fileName.endsWith(".css")) continue;
+          const link = new RegExp(`<link rel="stylesheet"[^>]*href="/${fileName}"[^>]*>`);
+          if (!link.test(html)) throw new Error(`index.html does not link ${fileName}`);
+          const css = typeof output.source === "string" ? output.source : new TextDecoder().decode(output.source);
+          html = html.replace(link, () => `<style>\n${css}</style>`);
+          delete bundle![fileName];
+        }
+        return html;
+      },
+    },
+  };
+}
+
 // The program's version as CMake builds it into the program, for the about panel.
 function projectVersion(): string {
   const cmake = readFileSync(new URL("./CMakeLists.txt", import.meta.url), "utf8");
@@ -40,7 +65,7 @@ function projectVersion(): string {
 export default defineConfig({
   root: "ui",
   define: { __SNIBO_VERSION__: JSON.stringify(projectVersion()) },
-  plugins: [react(), peltoFont()],
+  plugins: [react(), peltoFont(), inlineStyleSheet()],
   build: {
     outDir: "../dist",
     emptyOutDir: true,

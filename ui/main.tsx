@@ -8,17 +8,23 @@ import { routes } from "./routes";
 import { AppStoreProvider } from "./shell/stores/app-store";
 import { SettingsProvider } from "./shell/stores/settings-store";
 
-const router = createBrowserRouter(routes);
+function start() {
+  const router = createBrowserRouter(routes);
+  createRoot(document.getElementById("root")!).render(
+    <StrictMode>
+      <SettingsProvider>
+        <LookApplier />
+        <AppStoreProvider>
+          <QuitGuard />
+          <ExportQueueRunner />
+          <RouterProvider router={router} />
+        </AppStoreProvider>
+      </SettingsProvider>
+    </StrictMode>,
+  );
+}
 
-createRoot(document.getElementById("root")!).render(
-  <StrictMode>
-    <SettingsProvider>
-      <LookApplier />
-      <AppStoreProvider>
-        <QuitGuard />
-        <ExportQueueRunner />
-        <RouterProvider router={router} />
-      </AppStoreProvider>
-    </SettingsProvider>
-  </StrictMode>,
-);
+// The script is loaded async (index.html), so it may arrive before the page's first look has
+// been parsed.
+if (document.readyState === "loading") document.addEventListener("DOMContentLoaded", start, { once: true });
+else start();
