@@ -204,8 +204,9 @@ try {
     { label: `${(statSync(large).size / 1024 ** 3).toFixed(2)} GB`, path: large },
   ];
 
-  // WebKitWebDriver drives one program at a time: each view is opened, measured and closed in
-  // turn, with one unmeasured load of each video first.
+  // WebKitWebDriver drives one program at a time. Every round opens each view afresh, loads each
+  // video once unmeasured, measures it and closes the view; the rounds go round the views, so
+  // that a change in the machine's load over the minutes a run takes falls on all of them alike.
   const views = [
     ...["Player", "Media"].map((door) => ({
       name: door === "Player" ? "snibo (player source)" : "snibo (media server)",
@@ -246,20 +247,22 @@ try {
       },
     },
   ];
-  const results = new Map();
-  let playback;
-  for (const view of views) {
-    opened = await view.open();
-    for (const video of videos) {
-      await opened.run(opened.url(video.path));
-      const runs = [];
-      for (let round = 0; round < ROUNDS; ++round) runs.push(await opened.run(opened.url(video.path)));
-      results.set(`${video.label} ${view.name}`, runs);
-    }
-    if (view === views[0]) playback = await play(opened, videos[1].path);
+  const results = new Map(views.flatMap((view) => videos.map((video) => [`${video.label} ${view.name}`, []])));
+  const closeOpened = async () => {
     await (opened.close ?? (() => bench.close(opened.app)))();
     opened = null;
-  }
+  };
+  for (let round = 0; round < ROUNDS; ++round)
+    for (const view of views) {
+      opened = await view.open();
+      for (const video of videos) await opened.run(opened.url(video.path));
+      for (const video of videos) results.get(`${video.label} ${view.name}`).push(await opened.run(opened.url(video.path)));
+      await closeOpened();
+    }
+  opened = await views[0].open();
+  await opened.run(opened.url(videos[1].path)); // makes the video element
+  const playback = await play(opened, videos[1].path);
+  await closeOpened();
 
   const ms = (values) => {
     const known = values.filter((value) => value !== null);
