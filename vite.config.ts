@@ -42,7 +42,8 @@ function inlineStyleSheet(): Plugin {
       handler(html, { bundle }) {
         for (const [fileName, output] of Object.entries(bundle ?? {})) {
           if (output.type !== "asset" || !fileName.endsWith(".css")) continue;
-          const link = new RegExp(`<link rel="stylesheet"[^>]*href="/${fileName}"[^>]*>`);
+          const escaped = fileName.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+          const link = new RegExp(`<link rel="stylesheet"[^>]*href="/${escaped}"[^>]*>`);
           if (!link.test(html)) throw new Error(`index.html does not link ${fileName}`);
           const css = typeof output.source === "string" ? output.source : new TextDecoder().decode(output.source);
           html = html.replace(link, () => `<style>\n${css}</style>`);
