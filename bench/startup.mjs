@@ -16,7 +16,9 @@
 // other programs on the machine that map them (another WebKit program lowers it); RSS does not,
 // but counts a library once per process.
 // The test build stands in for the release program, from which it differs only by its test hooks.
-// Runs go round the programs after one unmeasured warm-up of each; medians are printed.
+// Runs go round the programs after one unmeasured warm-up of each, each round starting with the
+// next program, so that none always follows the same one (an ended browser's helpers may still be
+// going away); medians are printed.
 //
 // Usage: node bench/startup.mjs TEST_BUILD_FOLDER
 import { spawnSync } from "node:child_process";
@@ -97,8 +99,12 @@ const programs = {
 const results = Object.fromEntries(Object.keys(programs).map((name) => [name, []]));
 try {
   for (const start of Object.values(programs)) await measure(start);
+  const names = Object.keys(programs);
   for (let round = 0; round < ROUNDS; ++round)
-    for (const [name, start] of Object.entries(programs)) results[name].push(await measure(start));
+    for (let turn = 0; turn < names.length; ++turn) {
+      const name = names[(round + turn) % names.length];
+      results[name].push(await measure(programs[name]));
+    }
 } finally {
   await bench.stop();
   rmSync(work, { recursive: true, force: true });
